@@ -1,0 +1,7 @@
+#include "ManagedFile.h"
+
+void ManagedFile::setFile (const juce::File& newFile)
+{
+    file = newFile;
+    sendChangeMessage();
+}

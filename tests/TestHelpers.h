@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+/** Delivers pending change messages and async updates for a bounded time. */
+inline void pumpMessages (int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Counts change messages of one broadcaster. */
+struct ChangeCounter : juce::ChangeListener
+{
+    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    /** Delivers what is pending and answers how many messages arrived since the last call. */
+    int take()
+    {
+        pumpMessages();
+        return std::exchange (count, 0);
+    }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A synthetic mouse event on a component, for calling mouse handlers directly. */
+inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position = {},
+                                        juce::ModifierKeys mods = {}, int clicks = 1, bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &component, &component, now, position, now, clicks, dragged);
+}
