@@ -8,6 +8,8 @@ void XmlAble::copyFrom (XmlAble& source, juce::UndoManager* undoManager, int cop
 {
     juce::XmlElement temporary ("a");
     source.writeXml (&temporary, copyFlags);
+    // Classes whose readXml reads "id" (items do) would otherwise take the source's identity.
+    temporary.removeAttribute ("id");
     readXml (&temporary, copyFlags, undoManager);
 }
 

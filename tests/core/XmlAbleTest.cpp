@@ -244,3 +244,35 @@ TEST (IdObject, setIdAndRenewIdSendChangesOnlyWhenTheIdChanges)
     EXPECT_EQ (thing.getId().toString().length(), 32);
     EXPECT_EQ (thing.getId().toString(), thing.getId().toString().toLowerCase());
 }
+
+namespace
+{
+// Writes and reads its id in its own state, as items do.
+class IdentifiedThing : public Thing
+{
+public:
+    void readXml (const juce::XmlElement* e, int f, juce::UndoManager* um) override
+    {
+        Thing::readXml (e, f, um);
+        if (e->hasAttribute ("id"))
+            setId (juce::Uuid (e->getStringAttribute ("id")));
+    }
+
+    void writeXml (juce::XmlElement* e, int f) override
+    {
+        e->setAttribute ("id", getId().toString());
+        Thing::writeXml (e, f);
+    }
+};
+} // namespace
+
+TEST (XmlAble, copyFromKeepsTheIdEvenWhenTheStateCarriesOne)
+{
+    IdentifiedThing source, target;
+    source.value = 4;
+    const auto targetId = target.getId();
+
+    target.copyFrom (source);
+    EXPECT_EQ (target.value, 4);
+    EXPECT_EQ (target.getId(), targetId);
+}
