@@ -1,6 +1,6 @@
 #pragma once
 
-class TallmarkTreeItemDragAndDropComponent;
+class DragPayload;
 
 /** The model side of an internal drop: the GUI asks the object under the mouse. */
 class VirtualDragAndDropTarget
@@ -8,18 +8,18 @@ class VirtualDragAndDropTarget
 public:
     virtual ~VirtualDragAndDropTarget() = default;
 
-    virtual bool isInterestedInDrag (TallmarkTreeItemDragAndDropComponent* payload)
+    virtual bool isInterestedInDrag (DragPayload* payload)
     {
         (void) payload;
         return false;
     }
 
-    virtual void itemDropped (int x, int y, TallmarkTreeItemDragAndDropComponent* payload)
+    virtual void itemDropped (int x, int y, DragPayload* payload)
     {
         (void) x, (void) y, (void) payload;
     }
 
-    virtual void itemDragMove (int x, int y, TallmarkTreeItemDragAndDropComponent* payload)
+    virtual void itemDragMove (int x, int y, DragPayload* payload)
     {
         (void) x, (void) y, (void) payload;
     }

@@ -1,0 +1,3 @@
+#include "TaggedItemHandler.h"
+
+TaggedItemHandler::~TaggedItemHandler() = default;
