@@ -1,4 +1,5 @@
 #include "XmlAbleFactoryManager.h"
+#include "MenuIcons.h"
 
 #include <set>
 
@@ -49,6 +50,7 @@ void XmlAbleFactoryManager::addItem (juce::PopupMenu& menu, XmlAbleFactory& fact
 {
     juce::PopupMenu::Item item (factory.getMenuName());
     item.itemID = firstId + 1 + factories.indexOf (&factory);
+    item.image = MenuIcons::create (factory.getIconName());
     menu.addItem (item);
 }
 

@@ -2,6 +2,7 @@
 
 #include "IconButton.h"
 #include "SVGIcon.h"
+#include "Orbolib/core/MenuIcons.h"
 
 JUCE_IMPLEMENT_SINGLETON (BriskoLook)
 
@@ -30,6 +31,11 @@ BriskoLook::BriskoLook()
     juce::Path triangle;
     triangle.addTriangle (0.0f, 0.0f, 7.5f, 15.0f, 15.0f, 0.0f);
     arrowPath = triangle.createPathWithRoundedCorners (5.0f);
+
+    // The look exists before any menu of the editor shows, so the model's menus get their icons.
+    MenuIcons::setProvider ([] (const juce::String& id, bool highlighted) -> std::unique_ptr<juce::Drawable> {
+        return SVGIcon::getInstance()->createIconDrawable (id, highlighted);
+    });
 }
 
 BriskoLook::~BriskoLook()

@@ -337,3 +337,31 @@ TEST (SVGSprites, sheetThatIsNoDocumentHasNoIcons)
     EXPECT_FALSE (noGroup.hasIcon ("play"));
 }
 } // namespace
+
+#include "Orbolib/core/MenuIcons.h"
+#include "Orbolib/core/XmlAbleFactoryManager.h"
+
+namespace
+{
+struct GearFactory : XmlAbleFactory
+{
+    GearFactory() : XmlAbleFactory ("gears") {}
+    bool canCreate (const juce::XmlElement*) override { return false; }
+    XmlAbleFactoryProduct* createInstance (const juce::XmlElement*) override { return nullptr; }
+    juce::String getIconName() const override { return "gear"; }
+};
+} // namespace
+
+TEST (MenuIcons, factoryMenuItemsTakeTheirIconFromTheSheetOnceTheLookExists)
+{
+    BriskoLook::getInstance();
+    XmlAbleFactoryManager manager;
+    manager.registerFactory (new GearFactory(), "fx");
+
+    juce::PopupMenu menu;
+    manager.addToMenu (menu, 1, 0);
+    juce::PopupMenu::MenuItemIterator it (menu);
+    ASSERT_TRUE (it.next());
+    ASSERT_NE (it.getItem().image, nullptr);
+    EXPECT_FALSE (it.getItem().image->getDrawableBounds().isEmpty());
+}
