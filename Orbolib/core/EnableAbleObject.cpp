@@ -1,0 +1,10 @@
+#include "EnableAbleObject.h"
+
+void EnableAbleObject::setEnabled (bool shouldBeEnabled)
+{
+    if (enabled == shouldBeEnabled)
+        return;
+
+    enabled = shouldBeEnabled;
+    sendChangeMessage();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "SimpleParameter.h"
+
+/** A MIDI channel: "all" (0) or 1 .. 16. */
+class MidiChannelParameter : public SimpleParameter
+{
+public:
+    MidiChannelParameter();
+
+    /** "all" for 0, else the channel number, taken within the range and truncated. */
+    juce::String valueToText (Parameter& parameter) override;
+};

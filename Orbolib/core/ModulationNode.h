@@ -1,0 +1,50 @@
+#pragma once
+
+#include "IconSource.h"
+#include "IdObject.h"
+#include "ModulationBuffer.h"
+#include "NamableObject.h"
+
+class ModulationConnection;
+
+/** The common base of modulation sources and targets: a name, an identity and a block of samples. */
+class ModulationNode : public virtual juce::ChangeBroadcaster,
+                       public virtual SimpleNamableObject,
+                       public virtual IdObject,
+                       public virtual IconSource
+{
+public:
+    /** The owner, when given, names the node. */
+    explicit ModulationNode (NamableObject* owner = nullptr);
+    ~ModulationNode() override;
+
+    juce::String getIconName() const override = 0;
+
+    /** The owner's name while the owner lives, else the node's own name. */
+    virtual juce::String getDisplayName() const;
+
+    virtual void prepare (int blockSize, double sampleRate);
+
+    /** A new editor owned by the caller, or null. */
+    virtual juce::Component* createEditor() { return nullptr; }
+
+    virtual bool isVoiceCapable() const { return voiceCapable; }
+    virtual bool isPolyphonic() const { return polyphonic; }
+
+    void setPolyphonicFlag (bool shouldBePolyphonic) { polyphonic = shouldBePolyphonic; }
+
+    bool hasConnections() const { return ! connections.isEmpty(); }
+    juce::Array<ModulationConnection*> getConnections() const { return connections; }
+
+    ModulationBuffer buffer;
+
+protected:
+    juce::WeakReference<NamableObject> owner;
+    juce::CriticalSection lock;
+    juce::Array<ModulationConnection*> connections;
+    bool polyphonic = false;
+    bool voiceCapable = false;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ModulationNode)
+};

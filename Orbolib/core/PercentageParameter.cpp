@@ -1,0 +1,19 @@
+#include "PercentageParameter.h"
+
+PercentageParameter::PercentageParameter (const juce::String& parameterName, double def, double min,
+                                          double max)
+    : SimpleParameter (parameterName, min, max, def)
+{
+    setWheelStepCount ({}, 10.0);
+    drawsFromDisplayValue = true;
+}
+
+juce::String PercentageParameter::valueToText (Parameter& parameter)
+{
+    return juce::String (parameter.getValue() * 100.0, 2) + "%";
+}
+
+double PercentageParameter::textToValue (Parameter&, const juce::String& text)
+{
+    return text.removeCharacters ("%").getDoubleValue() * 0.01;
+}
