@@ -8,6 +8,7 @@ add_library(orbo_juce STATIC)
 target_link_libraries(orbo_juce
     PRIVATE
         juce::juce_core
+        juce::juce_cryptography
         juce::juce_events
         juce::juce_data_structures
         juce::juce_graphics
@@ -43,6 +44,12 @@ target_compile_definitions(orbo_juce
         JUCE_JACK=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         $<$<CONFIG:Debug>:JUCE_DEBUG=1>)
+
+# JUCE 7's FLAC reader shifts negative samples left (undefined before C++20, well-defined on the
+# compilers we build with); with the sanitizers' checks fatal it would stop every FLAC decode.
+if(ORBO_SANITIZE)
+    target_compile_options(orbo_juce PRIVATE -fno-sanitize=shift-base)
+endif()
 
 # Consumers see the modules' include folders and settings without compiling their sources again.
 target_compile_definitions(orbo_juce INTERFACE $<TARGET_PROPERTY:orbo_juce,COMPILE_DEFINITIONS>)

@@ -1,0 +1,98 @@
+// Loading a 60 s stereo 24-bit WAV whole through the checked reader, against reading the same
+// file's bytes, and the MD5 of the whole file (what a sample reference computes) against the same.
+// Every row reports "audio_s_per_s" (seconds of audio per second) and bytes per second. The file
+// is written once and read from the page cache, so the byte rows measure memory, not the disk.
+
+#include "Orbolib/audiodata/AudioFormatManagerEx.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int seconds = 60;
+
+const juce::File& sixtySecondWav()
+{
+    static const juce::TemporaryFile file (".wav");
+    static const bool written = []
+    {
+        juce::WavAudioFormat wav;
+        auto* out = new juce::FileOutputStream (file.getFile());
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out, sampleRate, 2, 24, {}, 0));
+        if (writer == nullptr)
+        {
+            delete out;
+            return false;
+        }
+
+        juce::AudioBuffer<float> second (2, (int) sampleRate);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < second.getNumSamples(); ++i)
+                second.setSample (c, i, 0.5f * (float) std::sin (0.01 * (c + 1) * i));
+
+        for (int s = 0; s < seconds; ++s)
+            writer->writeFromAudioSampleBuffer (second, 0, second.getNumSamples());
+
+        return true;
+    }();
+
+    jassert (written);
+    juce::ignoreUnused (written);
+    return file.getFile();
+}
+
+void report (benchmark::State& state)
+{
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter ((double) seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed ((int64_t) state.iterations() * sixtySecondWav().getSize());
+}
+} // namespace
+
+static void BM_LoadWavThroughCheckedReader (benchmark::State& state)
+{
+    const auto& file = sixtySecondWav();
+
+    for (auto _ : state)
+    {
+        auto loaded = AudioFormatManagerEx::getInstance()->loadFile (file);
+        if (loaded.numFrames != (int) sampleRate * seconds)
+            state.SkipWithError ("the file did not load whole");
+        benchmark::DoNotOptimize (loaded.storage.getReadPointer (0));
+    }
+
+    report (state);
+}
+BENCHMARK (BM_LoadWavThroughCheckedReader)->Unit (benchmark::kMillisecond);
+
+static void BM_ReadWavBytes (benchmark::State& state)
+{
+    const auto& file = sixtySecondWav();
+
+    for (auto _ : state)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        benchmark::DoNotOptimize (bytes.getData());
+    }
+
+    report (state);
+}
+BENCHMARK (BM_ReadWavBytes)->Unit (benchmark::kMillisecond);
+
+static void BM_Md5OfWholeWav (benchmark::State& state)
+{
+    const auto& file = sixtySecondWav();
+
+    for (auto _ : state)
+    {
+        const juce::MD5 md5 (file);
+        benchmark::DoNotOptimize (md5.getRawChecksumData().getData());
+    }
+
+    report (state);
+}
+BENCHMARK (BM_Md5OfWholeWav)->Unit (benchmark::kMillisecond);
