@@ -1,108 +1,11 @@
 #include "Orbolib/core/AsyncNotifier.h"
 #include "Orbolib/core/SimpleParameter.h"
+#include "AllocationCounter.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-// Counts the allocations of the thread that switched counting on, and nothing on other threads.
-// Under AddressSanitizer its allocator hook sees every allocation, malloc included (JUCE's message
-// queue grows through realloc); elsewhere the global operator new is replaced, which only forwards
-// to malloc and free and so stays harmless for the other tests of this program.
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
-void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        ++allocationCount;
-}
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                          void (*) (const volatile void*));
-
-namespace
-{
-void allocationHook (const volatile void*, std::size_t)
-{
-    noteAllocation();
-}
-
-void freeHook (const volatile void*) {}
-
-[[maybe_unused]] const int hooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks (allocationHook, freeHook);
-} // namespace
-#else
-namespace
-{
-void* allocate (std::size_t size)
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate (size);
-}
-
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate (size);
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
-void operator delete (void* p, const std::nothrow_t&) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p, const std::nothrow_t&) noexcept
-{
-    std::free (p);
-}
-#endif
 
 namespace
 {
@@ -146,11 +49,10 @@ TEST (AsyncNotifier, valueSetOffTheMessageThreadReachesChangeListenersWithoutAll
     std::thread setter (
         [&]
         {
-            countingAllocations = true;
+            AllocationCounter counter;
             p.setValue (0.25);
             p.setValue (0.75);
-            countingAllocations = false;
-            allocationsWhileSetting = allocationCount;
+            allocationsWhileSetting = counter.getCount();
         });
     setter.join();
 
@@ -166,15 +68,17 @@ TEST (AsyncNotifier, valueSetOffTheMessageThreadReachesChangeListenersWithoutAll
 
 TEST (AsyncNotifier, theAllocationCounterCountsItsOwnThread)
 {
-    allocationCount = 0;
-    countingAllocations = true;
-    const auto text = juce::String::repeatedString ("x", 1000);
-    juce::HeapBlock<char> block (100);
-    countingAllocations = false;
+    int count = 0;
+    juce::String text;
+    {
+        AllocationCounter counter;
+        text = juce::String::repeatedString ("x", 1000);
+        juce::HeapBlock<char> block (100);
+        count = counter.getCount();
+    }
 
     EXPECT_EQ (text.length(), 1000);
-    EXPECT_GE (allocationCount, 1);
-    allocationCount = 0;
+    EXPECT_GE (count, 1);
 }
 
 TEST (AsyncNotifier, messageThreadValuesPostAsUsual)

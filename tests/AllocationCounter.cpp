@@ -56,8 +56,9 @@ const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (mallocHook
 #endif
 } // namespace
 
-// With the sanitizer's hooks a replaced operator new is counted twice (it mallocs); any count
-// above zero is a failure, so that does not matter.
+// Under the sanitizer its allocator hook sees every allocation, operator new included; elsewhere
+// the global operator new is replaced, forwarding to malloc and free, harmless for other tests.
+#if ! ORBO_COUNT_MALLOC
 void* operator new (std::size_t size)
 {
     return allocate (size);
@@ -153,6 +154,7 @@ void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexce
 {
     std::free (p);
 }
+#endif
 
 AllocationCounter::AllocationCounter()
 {
