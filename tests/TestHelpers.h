@@ -2,6 +2,16 @@
 
 #include <juce_events/juce_events.h>
 
+/** An XML text with the given element nested the given number of levels deep, inside an
+    optional outer element (JUCE's String grows by what each append needs, so the text is built
+    in one go). */
+inline juce::String nestedXmlText (const juce::String& tag, int levels, const juce::String& outerOpen = {},
+                                   const juce::String& outerClose = {})
+{
+    return outerOpen + juce::String::repeatedString ("<" + tag + ">", levels)
+         + juce::String::repeatedString ("</" + tag + ">", levels) + outerClose;
+}
+
 /** Delivers pending change messages and async updates for a bounded time. */
 inline void pumpMessages (int milliseconds = 20)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestHelpers.h"
+
 #include "Orbolib/core/AudioItemClient.h"
 #include "Orbolib/core/DragPayload.h"
 #include "Orbolib/core/OrboHistory.h"
@@ -138,10 +140,5 @@ struct TempXmlFile
 /** A document nested deeper than the guarded reader allows. */
 inline juce::String deeplyNestedXml (int levels = 300)
 {
-    juce::String text;
-    for (int i = 0; i < levels; ++i)
-        text << "<audioitem>";
-    for (int i = 0; i < levels; ++i)
-        text << "</audioitem>";
-    return text;
+    return nestedXmlText ("audioitem", levels);
 }

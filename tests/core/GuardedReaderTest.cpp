@@ -1,4 +1,5 @@
 #include "Orbolib/core/GuardedReader.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ namespace
 {
 juce::String nestedXml (int levels)
 {
-    return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
+    return nestedXmlText ("a", levels);
 }
 
 juce::String nestedJson (int levels)
