@@ -1,0 +1,12 @@
+#include "EndMarker.h"
+#include "StartMarker.h"
+
+EndMarker::EndMarker (StartMarker* pairedStart)
+    : paired (pairedStart)
+{
+}
+
+double EndMarker::getPairedPosition() const
+{
+    return paired->getPosition();
+}
