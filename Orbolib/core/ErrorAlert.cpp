@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace
 {
 ErrorAlert::Handler& currentHandler()
@@ -11,9 +13,9 @@ ErrorAlert::Handler& currentHandler()
 }
 } // namespace
 
-void ErrorAlert::setHandler (Handler handler)
+ErrorAlert::Handler ErrorAlert::setHandler (Handler handler)
 {
-    currentHandler() = std::move (handler);
+    return std::exchange (currentHandler(), std::move (handler));
 }
 
 void ErrorAlert::show (const juce::String& message)

@@ -13,8 +13,9 @@ struct ErrorAlert
 {
     using Handler = std::function<void (const juce::String& message)>;
 
-    /** Replaces the alert window; an empty handler brings the window back. */
-    static void setHandler (Handler handler);
+    /** Replaces the alert window; an empty handler brings the window back. Returns the handler
+        that was installed, so that a temporary one can put it back. */
+    static Handler setHandler (Handler handler);
 
     static void show (const juce::String& message);
 };

@@ -34,3 +34,12 @@ TEST (DataFolders, relativeRootIsTakenFromTheWorkingDirectory)
     setenv ("ORBO_USER_DATA_DIR", "some/relative", 1);
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getChildFile ("some/relative"), getUserDataFolder());
 }
+
+TEST (DataFolders, everyTestRunsWithTemporaryRoots)
+{
+    // Set by the test main for the whole run, also where a test makes no folders of its own.
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    EXPECT_TRUE (getCommonDataFolder().isAChildOf (temp)) << getCommonDataFolder().getFullPathName();
+    EXPECT_TRUE (getUserDataFolder().isAChildOf (temp)) << getUserDataFolder().getFullPathName();
+    EXPECT_TRUE (getUserDataFolder().isDirectory());
+}

@@ -753,3 +753,46 @@ TEST_F (PresetListFixture, listsSideBySideInOneParentFindTheirOwnElement)
     EXPECT_EQ (juce::String ("presettarget"), second.lastTag);
     EXPECT_EQ (0, first.reads);
 }
+
+TEST_F (PresetListFixture, listElementIsFoundAmongFollowingPresetListSiblings)
+{
+    const auto file = writePreset (userFolder().getChildFile ("a.xml"), "presettarget", 1);
+    auto state = juce::parseXML ("<state><presetlist type=\"other\"/><presetlist type=\"PRESETTARGET\"/>"
+                                 "<presetlist type=\"presettarget\" lastfile=\"" +
+                                 file.getFullPathName() +
+                                 "\"><snapshots/><presettarget value=\"3\"/></presetlist></state>");
+    ASSERT_NE (nullptr, state);
+
+    auto list = makeList();
+    list->takeSnapshot();
+    list->readXml (state->getFirstChildElement(), 1, nullptr);
+
+    // The exact type, not the first one equal ignoring case; the preset follows "snapshots".
+    EXPECT_EQ (3.0, target.value);
+    EXPECT_EQ (1, target.reads);
+    EXPECT_EQ (file, list->getLastFile());
+    EXPECT_EQ (0, list->getNumSnapshots());
+}
+
+TEST_F (PresetListFixture, undoActionsOfAGoneListDoNothing)
+{
+    const auto file = writePreset (userFolder().getChildFile ("a.xml"), "presettarget", 1);
+    auto list = makeList();
+    OrboHistory history;
+
+    history.beginNewTransaction ("change preset");
+    history.perform (new PresetListBase::UndoablePresetChange (*list, file));
+    history.beginNewTransaction ("change preset");
+    juce::XmlElement element ("presettarget");
+    element.setAttribute ("value", 2.0);
+    list->applyPreset (list->createPresetFromXml (element), &history, 1);
+    ASSERT_EQ (2.0, target.value);
+
+    list.reset();
+    target.reads = 0;
+    history.undoLast();
+    history.undoLast();
+    history.redoLast();
+    history.redoLast();
+    EXPECT_EQ (0, target.reads);
+}

@@ -58,13 +58,16 @@ public:
 struct FakeErrorAlert
 {
     FakeErrorAlert()
+        : previous (ErrorAlert::setHandler ([this] (const juce::String& message) { messages.add (message); }))
     {
-        ErrorAlert::setHandler ([this] (const juce::String& message) { messages.add (message); });
     }
 
-    ~FakeErrorAlert() { ErrorAlert::setHandler (nullptr); }
+    ~FakeErrorAlert() { ErrorAlert::setHandler (std::move (previous)); }
 
     juce::StringArray messages;
+
+private:
+    ErrorAlert::Handler previous;
 };
 
 /** Answers the save chooser with a fixed file (empty: cancelled). */
