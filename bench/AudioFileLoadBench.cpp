@@ -1,13 +1,15 @@
-// Loading a 60 s stereo 24-bit WAV whole through the checked reader, against reading the same
-// file's bytes, and the MD5 of the whole file (what a sample reference computes) against the same.
-// Every row reports "audio_s_per_s" (seconds of audio per second) and bytes per second. The file
-// is written once and read from the page cache, so the byte rows measure memory, not the disk.
+// Loading a 60 s stereo 24-bit WAV into a sample part through the cache (and whole through the
+// checked reader), against reading the same file's bytes, and the MD5 of the whole file (what a
+// sample reference computes) against the same. Every row reports "audio_s_per_s" (seconds of audio
+// per second) and bytes per second. The file is written once and read from the page cache, so the
+// byte rows measure memory, not the disk.
 
+#include "Orbolib/audiodata/AudioDataClient.h"
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
+#include "Orbolib/audiodata/ResourceManager.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <juce_cryptography/juce_cryptography.h>
 
 namespace
 {
@@ -52,6 +54,31 @@ void report (benchmark::State& state)
 }
 } // namespace
 
+// What a sound's request costs: the cache opens the file, makes the part and loads it whole.
+static void BM_LoadWavIntoPart (benchmark::State& state)
+{
+    const auto& file = sixtySecondWav();
+    const ResourceManager::Ptr manager (new ResourceManager());
+    AudioDataClient client (false, manager.get());
+    client.setFile (file, false, false);
+
+    for (auto _ : state)
+    {
+        client.requestResource (true);
+        if (client.getNumSamples() != sampleRate * seconds)
+            state.SkipWithError ("the file did not load whole");
+        benchmark::DoNotOptimize (client.getChannelPointer (1));
+
+        state.PauseTiming();
+        client.releaseResource();
+        manager->purge();
+        state.ResumeTiming();
+    }
+
+    report (state);
+}
+BENCHMARK (BM_LoadWavIntoPart)->Unit (benchmark::kMillisecond);
+
 static void BM_LoadWavThroughCheckedReader (benchmark::State& state)
 {
     const auto& file = sixtySecondWav();
@@ -89,8 +116,8 @@ static void BM_Md5OfWholeWav (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const juce::MD5 md5 (file);
-        benchmark::DoNotOptimize (md5.getRawChecksumData().getData());
+        const auto md5 = AudioDataClient::md5OfFile (file);
+        benchmark::DoNotOptimize (md5.getCharPointer().getAddress());
     }
 
     report (state);

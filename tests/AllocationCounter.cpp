@@ -17,16 +17,20 @@ namespace
 {
 thread_local bool counting = false;
 thread_local int count = 0;
+thread_local std::size_t largest = 0;
 
-inline void noteAllocation() noexcept
+inline void noteAllocation (std::size_t size) noexcept
 {
     if (counting)
+    {
         ++count;
+        largest = size > largest ? size : largest;
+    }
 }
 
 void* allocate (std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
 
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -36,7 +40,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    noteAllocation();
+    noteAllocation (size);
     void* p = nullptr;
 
     if (posix_memalign (&p, (std::size_t) alignment, size == 0 ? 1 : size) == 0)
@@ -46,9 +50,9 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 
 #if ORBO_COUNT_MALLOC
-void mallocHook (const volatile void*, std::size_t)
+void mallocHook (const volatile void*, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
 }
 void freeHook (const volatile void*) {}
 
@@ -159,6 +163,7 @@ void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexce
 AllocationCounter::AllocationCounter()
 {
     count = 0;
+    largest = 0;
     counting = true;
 }
 
@@ -170,6 +175,11 @@ AllocationCounter::~AllocationCounter()
 int AllocationCounter::getCount() const
 {
     return count;
+}
+
+std::size_t AllocationCounter::getLargest() const
+{
+    return largest;
 }
 
 bool AllocationCounter::countsMalloc()

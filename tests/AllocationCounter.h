@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /**
     Counts the heap allocations of the calling thread while a counter is alive: every global
     operator new and, in sanitizer builds, every malloc (FFTW and SSE2Buffer allocate with malloc).
@@ -13,6 +15,9 @@ public:
 
     /** Allocations seen on this thread since construction. */
     int getCount() const;
+
+    /** The size in bytes of the largest of them (0 when there was none). */
+    std::size_t getLargest() const;
 
     /** Whether malloc itself is counted (only where the sanitizer offers its hooks). */
     static bool countsMalloc();

@@ -4,6 +4,7 @@
 #include "CoreAudioFormatStandIn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <utility>
 
 namespace
 {
@@ -14,6 +15,18 @@ juce::CriticalSection& instanceLock()
 }
 
 AudioFormatManagerEx* instance = nullptr;
+
+AudioFormatManagerEx::FileChooserHook& fileChooserHook()
+{
+    static AudioFormatManagerEx::FileChooserHook hook;
+    return hook;
+}
+
+juce::File browseNatively (const juce::String& title, const juce::File& start, const juce::String& wildcard)
+{
+    juce::FileChooser chooser (title, start, wildcard);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
 
 // Decoders never get more room up front than this; the buffer grows as frames arrive.
 constexpr int initialDecodeCapacity = 1 << 16;
@@ -115,6 +128,36 @@ std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createReaderFor 
         if (reader == nullptr && reason.isEmpty())
             reason = "no registered audio format reads files of this type";
     }
+
+    if (reader == nullptr && error != nullptr)
+        *error = file.getFullPathName() + ": " + reason;
+
+    return reader;
+}
+
+std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createWavReaderFor (const juce::File& file,
+                                                                                    juce::String* error)
+{
+    juce::String reason;
+    std::unique_ptr<CheckedAudioFormatReader> reader;
+    juce::AudioFormat* wav = nullptr;
+
+    for (int i = 0; i < getNumKnownFormats() && wav == nullptr; ++i)
+        if (dynamic_cast<juce::WavAudioFormat*> (getKnownFormat (i)) != nullptr)
+            wav = getKnownFormat (i);
+
+    if (file.isDirectory())
+        reason = "it is a folder, not a file";
+    else if (! file.existsAsFile())
+        reason = "the file does not exist";
+    else if (wav == nullptr)
+        reason = "no registered audio format reads WAV files";
+    else if (std::unique_ptr<juce::InputStream> in (file.createInputStream()); in == nullptr)
+        reason = "the file cannot be opened for reading";
+    else if (in->getTotalLength() <= 0)
+        reason = "the file is empty";
+    else
+        reader = openWith (*wav, std::move (in), reason);
 
     if (reader == nullptr && error != nullptr)
         *error = file.getFullPathName() + ": " + reason;
@@ -304,16 +347,20 @@ juce::String AudioFormatManagerEx::getWildcardForAllFormats() const
     return "*" + extensions.joinIntoString (";*") + ";";
 }
 
+AudioFormatManagerEx::FileChooserHook AudioFormatManagerEx::setFileChooserHook (FileChooserHook hook)
+{
+    return std::exchange (fileChooserHook(), std::move (hook));
+}
+
 juce::File AudioFormatManagerEx::chooseAudioFile() const
 {
-    juce::FileChooser chooser ("open audio file",
-                               juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                               getWildcardForAllFormats());
+    const auto& hook = fileChooserHook();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto chosen = hook ? hook ("open audio file", home, getWildcardForAllFormats())
+                             : browseNatively ("open audio file", home, getWildcardForAllFormats());
 
-    if (chooser.browseForFileToOpen())
-        if (const auto chosen = chooser.getResult();
-            ! filterReadableFiles ({chosen.getFullPathName()}).isEmpty())
-            return chosen;
+    if (chosen != juce::File() && ! filterReadableFiles ({chosen.getFullPathName()}).isEmpty())
+        return chosen;
 
     return {};
 }

@@ -57,6 +57,11 @@ public:
     std::unique_ptr<CheckedAudioFormatReader> createReaderFor (const juce::File& file,
                                                                juce::String* error = nullptr);
 
+    /** Opens a file as WAV whatever its extension (peak files are WAV files named ".wpk"), with
+        the same checks and the same error text. */
+    std::unique_ptr<CheckedAudioFormatReader> createWavReaderFor (const juce::File& file,
+                                                                  juce::String* error = nullptr);
+
     /** Reads a whole file into memory on the calling thread, in blocks into a buffer that grows by
         what was decoded (FLAC and Ogg Vorbis may claim more frames than they hold). keepGoing, when
         given, gets the frames loaded and the frames claimed after every block; false stops the
@@ -73,8 +78,16 @@ public:
     /** The file-chooser filter of every format: "*.wav;*.bwf;...;" (with the final semicolon). */
     juce::String getWildcardForAllFormats() const;
 
-    /** Asks the user for a file in a native chooser; an empty file when none or no readable one was chosen.
-     */
+    /** Shows a file chooser (title, start folder, wildcard) and gives the chosen file, or the empty file. */
+    using FileChooserHook = std::function<juce::File (const juce::String& title, const juce::File& start,
+                                                      const juce::String& wildcard)>;
+
+    /** Replaces the native chooser of chooseAudioFile, so that tests never open one; an empty hook
+        brings it back. Returns the hook that was installed. */
+    static FileChooserHook setFileChooserHook (FileChooserHook hook);
+
+    /** Asks the user for a file in the chooser ("open audio file", the home folder, every format's
+        extensions); an empty file when none or no readable one was chosen. */
     juce::File chooseAudioFile() const;
 
 private:

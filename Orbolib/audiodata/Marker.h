@@ -43,6 +43,8 @@ public:
 
     /** Takes the other's position, clamped; names and flags stay. */
     void copyFrom (const Marker& other) override;
+    using ModulationInfo::copyFrom;
+    using XmlAble::copyFrom;
 
     void setVisible (bool shouldBeVisible) noexcept { visible = shouldBeVisible; }
     bool isVisible() const noexcept { return visible; }

@@ -254,6 +254,35 @@ TEST_F (AudioFormatManagerExTest, registersTheFourFormatsAndASystemDecoderPlaceT
     EXPECT_EQ (formats().filterReadableFiles (paths), readable);
 }
 
+TEST_F (AudioFormatManagerExTest, chooseAudioFileGivesOnlyAReadableChoice)
+{
+    juce::StringArray asked;
+    juce::File answer;
+    const auto previous = AudioFormatManagerEx::setFileChooserHook (
+        [&] (const juce::String& title, const juce::File& start, const juce::String& wildcard)
+        {
+            asked.add (title);
+            asked.add (start.getFullPathName());
+            asked.add (wildcard);
+            return answer;
+        });
+
+    for (auto [name, readable] : {std::pair{"a.flac", true}, std::pair{"a.txt", false}, std::pair{"", false}})
+    {
+        SCOPED_TRACE (name);
+        answer = *name != 0 ? folder.getChildFile (name) : juce::File();
+        asked.clear();
+        EXPECT_EQ (formats().chooseAudioFile(), readable ? answer : juce::File());
+        juce::StringArray expected;
+        expected.add ("open audio file");
+        expected.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+        expected.add (formats().getWildcardForAllFormats());
+        EXPECT_EQ (asked, expected);
+    }
+
+    AudioFormatManagerEx::setFileChooserHook (previous);
+}
+
 TEST_F (AudioFormatManagerExTest, goodFilesOfOneTwoAndFourChannelsLoadTheirSamples)
 {
     juce::WavAudioFormat wav;

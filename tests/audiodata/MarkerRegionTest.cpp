@@ -332,3 +332,27 @@ TEST (MarkerTest, undoOfADestroyedMarkerFailsAndChangesNothing)
     EXPECT_FALSE (action.perform());
     EXPECT_FALSE (action.undo());
 }
+
+// The tag follows the parameter convention: the name, when there is one, is its prefix.
+TEST (MarkerTest, persistsAsMarkerElementWithItsParameterValue)
+{
+    for (auto name : {"", "Start"})
+    {
+        SCOPED_TRACE (name);
+        Marker saved (name);
+        saved.setPosition (false, 0.3);
+        juce::XmlElement parent ("sound");
+        saved.addToXml (&parent, XmlFlags::fullState);
+
+        auto* element = parent.getChildElement (0);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getTagName(), juce::String (name).toLowerCase() + "marker");
+        EXPECT_EQ (element->getStringAttribute ("type"), "marker");
+        EXPECT_EQ (element->getStringAttribute ("id"), saved.getId().toString());
+        EXPECT_EQ (element->getStringAttribute ("name"), name);
+
+        Marker restored (name);
+        restored.loadFromXml (&parent, XmlFlags::fullState, nullptr);
+        EXPECT_DOUBLE_EQ (restored.getPosition(), 0.3);
+    }
+}

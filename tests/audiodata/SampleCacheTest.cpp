@@ -4,9 +4,11 @@
 #include "Orbolib/audiodata/LoadFileToSound.h"
 #include "Orbolib/audiodata/ResourceManager.h"
 
+#include "AllocationCounter.h"
 #include "SampleFixtures.h"
 #include "TestHelpers.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -106,12 +108,15 @@ TEST_F (SampleCacheTest, aMissingPathFilesOneRecordAndKeepsTheDataAndMd5)
     const auto md5 = client.getMd5();
     ASSERT_NE (part, nullptr);
 
+    auto* list = FindelFileList::getInstance();
+    ChangeCounter listChanges (*list);
+
     const auto missing = folder.file ("gone.wav");
     client.setFile (missing, true, false);
     client.setFile (missing, true, false);
 
-    auto* list = FindelFileList::getInstance();
     ASSERT_EQ (list->getNumRecords(), 1);
+    EXPECT_EQ (listChanges.take(), 1);
     EXPECT_EQ (list->getRecord (0)->getFile(), missing);
     EXPECT_EQ (list->getRecord (0)->getReceiver(), static_cast<FileReciever*> (&client));
     EXPECT_EQ (client.getAudioDataPart(), part);
@@ -340,6 +345,173 @@ TEST_F (SampleCacheTest, aDamagedWavGivesNoDataAndOneError)
     EXPECT_EQ (holding.getMd5(), md5);
     EXPECT_EQ (holding.getNumSamples(), 500.0);
     EXPECT_EQ (errors.errors.size(), 2);
+}
+
+// Headers are untrusted: a refused file gives no data and one error through the cache's hook, a
+// claim larger than the file is cut to what it holds, and nothing is ever allocated by a claim.
+TEST_F (SampleCacheTest, damagedFilesGiveNoDataOrOnlyTheFramesTheyHold)
+{
+    const auto stereo = makeSignal (2, 1000);
+    const int frames = stereo.getNumSamples();
+
+    struct Case
+    {
+        const char* name;
+        const char* extension;
+        std::function<juce::MemoryBlock()> bytes;
+        bool refused;
+        std::function<void (const AudioDataPart&)> check; // for a file that loads
+    };
+
+    // The frames written, then at most a header's worth of zeros (the header counts as data when a
+    // chunk claims more than the file holds), within one 16-bit step.
+    const auto holdsTheWrittenFrames = [&] (const AudioDataPart& part)
+    {
+        const auto* buffer = part.getBuffer();
+        ASSERT_NE (buffer, nullptr);
+        ASSERT_EQ (buffer->getNumChannels(), 2);
+        ASSERT_GE (buffer->getNumSamples(), frames);
+        EXPECT_LE (buffer->getNumSamples(), frames + 64);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = 0; i < frames; ++i)
+                ASSERT_NEAR (buffer->getSample (c, i), stereo.getSample (c, i), 1.0f / 32768.0f)
+                    << c << " " << i;
+
+            EXPECT_EQ (buffer->findMinMax (c, frames, buffer->getNumSamples() - frames),
+                       juce::Range<float>());
+        }
+    };
+
+    const Case cases[] = {
+        {"WAV cut inside its header", ".wav",
+         [&]
+         {
+             auto b = encodeAudio (".wav", stereo);
+             b.setSize (findChunk (b, "fmt ") + 12);
+             return b;
+         },
+         true, {}},
+        {"random bytes", ".wav",
+         []
+         {
+             juce::MemoryBlock b (4096);
+             juce::Random (99).fillBitsRandomly (b.getData(), b.getSize());
+             return b;
+         },
+         true, {}},
+        {"zero-length file", ".wav", [] { return juce::MemoryBlock(); }, true, {}},
+        {"text file named .wav", ".wav",
+         []
+         {
+             const juce::String text ("a text file, not audio\n");
+             return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+         },
+         true, {}},
+        {"WAV claiming 0xFFFFFFFF channels", ".wav",
+         [&]
+         {
+             auto b = encodeAudio (".wav", stereo);
+             putBytes (b, findChunk (b, "fmt ") + 8 + 2, 0xffff, 2); // JUCE sign-extends it
+             return b;
+         },
+         true, {}},
+        {"AIFF with a negative length", ".aiff",
+         [&]
+         {
+             auto b = encodeAudio (".aiff", stereo);
+             putBytes (b, findChunk (b, "COMM") + 8 + 2, 0x80000000u, 4, true);
+             return b;
+         },
+         true, {}},
+        {"WAV whose data chunk claims more frames than the file holds", ".wav",
+         [&]
+         {
+             auto b = encodeAudio (".wav", stereo);
+             putBytes (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
+             return b;
+         },
+         false, holdsTheWrittenFrames},
+        {"FLAC whose header claims 2^32 - 1 frames", ".flac",
+         [&]
+         {
+             auto b = encodeAudio (".flac", stereo);
+             // STREAMINFO's total sample count is the low 36 bits of the 8 bytes at offset 18.
+             auto field = juce::ByteOrder::bigEndianInt64 (static_cast<const char*> (b.getData()) + 18);
+             field = (field & ~(juce::uint64) 0xfffffffffu) | 0xffffffffu;
+             putBytes (b, 18, field, 8, true);
+             return b;
+         },
+         false,
+         [&] (const AudioDataPart& part)
+         {
+             EXPECT_EQ (part.getLength(), frames);
+             holdsTheWrittenFrames (part);
+         }},
+        {"float WAV with NaN and infinities", ".wav",
+         [&]
+         {
+             auto b = encodeAudio (".wav", stereo, 32);
+             const auto data = findChunk (b, "data") + 8;
+             putBytes (b, data + (10 * 2 + 0) * 4, 0x7fc00000u, 4); // NaN
+             putBytes (b, data + (20 * 2 + 1) * 4, 0x7f800000u, 4); // +inf
+             putBytes (b, data + (30 * 2 + 0) * 4, 0xff800000u, 4); // -inf
+             return b;
+         },
+         false,
+         [&] (const AudioDataPart& part)
+         {
+             const auto* buffer = part.getBuffer();
+             ASSERT_NE (buffer, nullptr);
+             ASSERT_EQ (buffer->getNumSamples(), frames);
+             EXPECT_EQ (buffer->getSample (0, 10), 0.0f);
+             EXPECT_EQ (buffer->getSample (1, 20), 0.0f);
+             EXPECT_EQ (buffer->getSample (0, 30), 0.0f);
+             EXPECT_EQ (buffer->getSample (0, 11), stereo.getSample (0, 11));
+         }},
+    };
+
+    // The largest honest allocation here is a few hundred kilobytes; any claim above is gigabytes.
+    constexpr std::size_t claimBound = 16 * 1024 * 1024;
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        const auto file = folder.bytes (juce::String ("damaged") + testCase.extension, testCase.bytes());
+        errors.errors.clear();
+
+        AudioDataClient client (false, manager.get());
+        std::size_t largest = 0;
+        {
+            AllocationCounter allocations;
+            client.setFile (file, true, true);
+            largest = allocations.getLargest();
+        }
+
+        EXPECT_LT (largest, claimBound);
+
+        if (testCase.refused)
+        {
+            EXPECT_FALSE (client.hasAudioDataPart());
+            EXPECT_EQ (client.getNumSamples(), 0.0);
+            EXPECT_EQ (client.getSampleRate(), 0.0);
+            EXPECT_EQ (client.getChannelPointer (0), nullptr);
+            ASSERT_EQ (errors.errors.size(), 1);
+            EXPECT_TRUE (errors.errors[0].startsWith (file.getFullPathName() + ": ")) << errors.errors[0];
+        }
+        else
+        {
+            ASSERT_TRUE (client.hasAudioDataPart()) << errors.errors.joinIntoString ("\n");
+            EXPECT_TRUE (errors.errors.isEmpty()) << errors.errors.joinIntoString ("\n");
+            EXPECT_EQ (client.getSampleRate(), rate);
+            EXPECT_EQ (client.getAudioDataPart()->getProgress(), 1.0);
+            testCase.check (*client.getAudioDataPart());
+        }
+
+        client.releaseResource();
+        manager->purge();
+    }
 }
 
 TEST_F (SampleCacheTest, everyFormatLoadsWithPaddingAndTheChannelPointersOfItsChannelCount)

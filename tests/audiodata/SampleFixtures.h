@@ -3,6 +3,7 @@
 #include "Orbolib/audiodata/ResourceManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -41,22 +42,78 @@ inline juce::AudioBuffer<float> makeMono (std::initializer_list<float> samples)
     return signal;
 }
 
+/** The format that a file extension (with its dot) names, or null. */
+inline std::unique_ptr<juce::AudioFormat> formatForExtension (const juce::String& extension)
+{
+    const auto e = extension.toLowerCase();
+
+    if (e == ".wav")
+        return std::make_unique<juce::WavAudioFormat>();
+    if (e == ".aif" || e == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+    if (e == ".flac")
+        return std::make_unique<juce::FlacAudioFormat>();
+    if (e == ".ogg")
+        return std::make_unique<juce::OggVorbisAudioFormat>();
+
+    return {};
+}
+
+/** The bytes of the signal in the format that the extension names (empty when there is none). */
+inline juce::MemoryBlock encodeAudio (const juce::String& extension, const juce::AudioBuffer<float>& signal,
+                                      int bits = 16)
+{
+    juce::MemoryBlock block;
+    auto format = formatForExtension (extension);
+
+    if (format == nullptr)
+        return block;
+
+    auto* out = new juce::MemoryOutputStream (block, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (out, rate, (unsigned int) signal.getNumChannels(), bits, {}, 5));
+
+    if (writer == nullptr)
+    {
+        delete out;
+        return block;
+    }
+
+    writer->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples());
+    writer.reset();
+    return block;
+}
+
+/** The offset of the first chunk with this id after a RIFF or FORM header, or 0. */
+inline size_t findChunk (const juce::MemoryBlock& block, const char* id)
+{
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    for (size_t i = 12; i + 4 <= block.getSize(); ++i)
+        if (std::memcmp (bytes + i, id, 4) == 0)
+            return i;
+
+    ADD_FAILURE() << "no chunk " << id;
+    return 0;
+}
+
+/** Overwrites numBytes at the offset with the value, little-endian or big-endian. */
+inline void putBytes (juce::MemoryBlock& block, size_t offset, juce::uint64 value, int numBytes,
+                      bool bigEndian = false)
+{
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    for (int i = 0; i < numBytes; ++i)
+        bytes[offset + (size_t) i] = (juce::uint8) (value >> (8 * (bigEndian ? numBytes - 1 - i : i)));
+}
+
 /** Writes the signal in the format that the file's extension names. */
 inline bool writeAudio (const juce::File& file, const juce::AudioBuffer<float>& signal, int bits = 16,
                         double sampleRate = rate)
 {
-    std::unique_ptr<juce::AudioFormat> format;
-    const auto extension = file.getFileExtension().toLowerCase();
+    auto format = formatForExtension (file.getFileExtension());
 
-    if (extension == ".wav")
-        format = std::make_unique<juce::WavAudioFormat>();
-    else if (extension == ".aif" || extension == ".aiff")
-        format = std::make_unique<juce::AiffAudioFormat>();
-    else if (extension == ".flac")
-        format = std::make_unique<juce::FlacAudioFormat>();
-    else if (extension == ".ogg")
-        format = std::make_unique<juce::OggVorbisAudioFormat>();
-    else
+    if (format == nullptr)
         return false;
 
     file.deleteFile();
@@ -92,6 +149,17 @@ struct TempFolder
     {
         auto f = file (name);
         EXPECT_TRUE (writeAudio (f, signal, bits, sampleRate)) << name;
+        return f;
+    }
+
+    /** A file of exactly these bytes (also none). */
+    juce::File bytes (const juce::String& name, const juce::MemoryBlock& block) const
+    {
+        auto f = file (name);
+        f.deleteFile();
+        EXPECT_TRUE (block.isEmpty() ? f.create().wasOk()
+                                     : f.replaceWithData (block.getData(), block.getSize()))
+            << name;
         return f;
     }
 

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "CheckedAudioFormatReader.h"
+#include "Resource.h"
+
+#include "Orbolib/core/ClassMessageBroadcaster.h"
+
+#include <atomic>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <memory>
+
+class AudioDataPart;
+
+/**
+    The waveform overview of one audio source: per block of 256 frames and per channel the minimum
+    and the maximum sample. It is computed on its own thread, cached beside the audio file as a
+    ".wpk" peak file (a 16-bit WAV), and draws any stretch of one channel into a rectangle.
+
+    The thread fills the peak buffer while the message thread paints it; the counters are stored
+    after the values they cover, and only peak frames below "peaks written" are drawn.
+*/
+class AudioDataOverviewImage : public juce::Thread,
+                               public juce::ChangeBroadcaster,
+                               public ClassMessageBroadcaster,
+                               public Resource
+{
+public:
+    /** Source frames per peak block. */
+    static constexpr int framesPerBlock = 256;
+
+    /** The lowest and highest sample rate of a source that gets peaks. */
+    static constexpr double minimumSampleRate = 1.0;
+    static constexpr double maximumSampleRate = 768000.0;
+
+    /** An overview that loads nothing until setSource. */
+    AudioDataOverviewImage();
+
+    /** The overview of a part over its loaded samples (or none), computed at once. */
+    AudioDataOverviewImage (AudioDataPart& part, juce::AudioBuffer<float>* samples);
+
+    /** Ends the computation (signal, then wait), tells the class listeners with message 0. */
+    ~AudioDataOverviewImage() override;
+
+    /** Computes the peaks of a file (or, when it is no file, of the sample buffer); nothing when both
+        are unchanged. A running computation is ended first. Message thread. */
+    void setSource (const juce::File& file, juce::AudioBuffer<float>* samples);
+
+    /** True when peaks exist and all are written; the peak frame count goes to numPeakFrames. */
+    bool isComplete (int* numPeakFrames = nullptr) const;
+
+    /** The source file's channel count; 0 without a source file. */
+    int getNumChannels() const;
+
+    /** Draws one channel of the stretch from start to end (fractions of the whole source). */
+    void paint (juce::Graphics& g, int x, int y, int width, int height, double start, double end, int channel);
+
+    juce::String getName() const override { return "Overview Image"; }
+
+    /** The exact number of peak blocks of a length: (frames + 255) / 256. */
+    static juce::int64 getNumBlocks (juce::int64 frames) noexcept
+    {
+        return frames <= 0 ? 0 : (frames + framesPerBlock - 1) / framesPerBlock;
+    }
+
+    /** The peak file the source caches its peaks in (empty without a source file). */
+    const juce::File& getPeakFile() const noexcept { return peakFile; }
+
+    /** The peaks (channels x 2 per block: minimum, then maximum); null before any source. */
+    const juce::AudioBuffer<float>* getPeaks() const noexcept { return peaks.get(); }
+
+    juce::int64 getProcessed() const noexcept { return processed.load (std::memory_order_acquire); }
+    int getPeaksWritten() const noexcept { return peaksWritten.load (std::memory_order_acquire); }
+
+private:
+    enum class PeakFileState
+    {
+        absent,   ///< none yet: written once computed
+        matching, ///< ours and of the right size: read instead of computing
+        stale,    ///< ours but of another size: computed and replaced
+        foreign   ///< no WAV reader opens it: someone else's, left untouched
+    };
+
+    void run() override;
+    void runFileMode();
+    void runMemoryMode();
+    PeakFileState checkPeakFile();
+    bool readPeakFile();
+    void writePeakFile();
+    void stopComputation();
+    juce::int64 getTotalFrames() const;
+
+    juce::WeakReference<AudioDataPart> part;
+    std::unique_ptr<juce::AudioBuffer<float>> peaks;
+    std::unique_ptr<CheckedAudioFormatReader> reader;
+    juce::AudioBuffer<float>* samples = nullptr;
+    std::atomic<juce::int64> processed{0};
+    std::atomic<int> peaksWritten{0};
+    juce::File sourceFile, peakFile;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (AudioDataOverviewImage)
+    JUCE_DECLARE_NON_COPYABLE (AudioDataOverviewImage)
+};
