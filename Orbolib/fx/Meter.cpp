@@ -1,14 +1,10 @@
 #include "Meter.h"
 
-namespace
-{
-// The look's accent colour; the model does not depend on the look itself.
-const juce::Colour meterColour (108, 150, 196);
-} // namespace
+#include "Orbolib/gui/BriskoLook.h"
 
 Meter::Meter()
 {
-    setColour (meterColour);
+    setColour (BriskoLook::getInstance()->accentColour);
 }
 
 Meter::~Meter() = default;
