@@ -29,7 +29,7 @@ class DragPayload;
 class AudioItem : public MuteSoloItem,
                   public XmlAbleFactoryProduct,
                   public XmlAbleListItem,
-                  public SimpleNamableObject,
+                  public virtual SimpleNamableObject,
                   public virtual juce::ChangeBroadcaster,
                   public TaggedItemSource,
                   public TaggedItemHandler,

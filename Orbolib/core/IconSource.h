@@ -11,6 +11,6 @@ public:
 };
 
 /** Marks objects the editor lets the user drag. */
-class DraggableObject : public IconSource
+class DraggableObject : public virtual IconSource
 {
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 ModulationBuffer::~ModulationBuffer()
 {
@@ -22,4 +23,24 @@ void ModulationBuffer::ensure (int numSamples)
     data = storage;
     size = std::min (numSamples, capacity);
     lastIndex = static_cast<float> (size - 1);
+}
+
+void ModulationBuffer::reserve (int numSamples)
+{
+    if (numSamples <= capacity)
+        return;
+
+    auto* grown = static_cast<double*> (std::malloc (sizeof (double) * static_cast<size_t> (numSamples)));
+    if (grown == nullptr)
+        return;
+
+    if (storage != nullptr && size > 0)
+        std::memcpy (grown, storage, sizeof (double) * static_cast<size_t> (size));
+
+    std::free (storage);
+    storage = grown;
+    capacity = numSamples;
+
+    if (data != nullptr || size > 0)
+        data = storage;
 }

@@ -9,6 +9,9 @@ struct ModulationBuffer
     /** Makes room for n samples (growing only) and marks n of them valid; the samples are not cleared. */
     void ensure (int numSamples);
 
+    /** Makes room for n samples without marking any valid: size and lastIndex stay as they are. */
+    void reserve (int numSamples);
+
     float lastIndex = -1.0f;
     int size = 0;
     double* data = nullptr;

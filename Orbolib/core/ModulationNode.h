@@ -33,12 +33,38 @@ public:
 
     void setPolyphonicFlag (bool shouldBePolyphonic) { polyphonic = shouldBePolyphonic; }
 
-    bool hasConnections() const { return ! connections.isEmpty(); }
+    bool hasConnections() const { return !connections.isEmpty(); }
     juce::Array<ModulationConnection*> getConnections() const { return connections; }
+
+    /** Hooks called after a connection joined or left the node. */
+    virtual void connectionAdded (ModulationConnection* connection) { juce::ignoreUnused (connection); }
+    virtual void connectionRemoved (ModulationConnection* connection) { juce::ignoreUnused (connection); }
+
+    /** Appends the connection when absent. */
+    void addConnection (ModulationConnection* connection);
+
+    /** Removes every occurrence. */
+    void removeConnection (ModulationConnection* connection);
+
+    bool isAnyConnectionHighlighted() const;
+    void setConnectionsHighlighted (bool shouldBeHighlighted);
+
+    /** Moves every connection, last first, to the history's trash; without one nothing happens. */
+    void removeConnectionsToTrash (juce::UndoManager* undoManager);
+
+    /** Quick editor windows come with the widget kit; there are none to close yet. */
+    void closeQuickEditorWindows() {}
 
     ModulationBuffer buffer;
 
 protected:
+    /**
+        Disconnects every connection still joined to the node, last first, over a copy: the
+        connections stay in their list but no reader reaches this node through them any more.
+        Sources and targets call it first in their destructors.
+    */
+    void disconnectAll();
+
     juce::WeakReference<NamableObject> owner;
     juce::CriticalSection lock;
     juce::Array<ModulationConnection*> connections;

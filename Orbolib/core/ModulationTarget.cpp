@@ -1,26 +1,59 @@
 #include "ModulationTarget.h"
+#include "DeferredDeleter.h"
+#include "ModulationConnection.h"
+#include "ModulationList.h"
+#include "ModulationSource.h"
+#include "ModulationSourceList.h"
+#include "OrboHistory.h"
 
 ModulationTarget::ModulationTarget()
 {
     voiceCapable = true;
 }
 
-ModulationTarget::~ModulationTarget() = default;
-
-void ModulationTarget::writeXml (juce::XmlElement* element, int)
+ModulationTarget::~ModulationTarget()
 {
-    if (element != nullptr)
-        element->createNewChildElement ("modulations");
+    disconnectAll();
+
+    if (auto* list = getModulationList())
+        list->unqueueTarget (this);
 }
 
-void ModulationTarget::readXml (const juce::XmlElement* element, int, juce::UndoManager*)
+void ModulationTarget::writeXml (juce::XmlElement* element, int xmlFlags)
 {
     if (element == nullptr)
         return;
 
+    auto* modulations = element->createNewChildElement ("modulations");
+
+    for (int i = connections.size(); --i >= 0;)
+    {
+        auto* c = connections.getUnchecked (i);
+
+        // A connection whose source is gone has no "sourceid" to give.
+        if (c->getSource() != nullptr)
+            modulations->addChildElement (c->createXml (xmlFlags).release());
+    }
+}
+
+void ModulationTarget::readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager)
+{
+    if (element == nullptr)
+        return;
+
+    removeAllConnections (undoManager);
+
     // Without the child the target keeps no connections and the earlier copy stays.
-    if (auto* modulations = element->getChildByName ("modulations"))
-        pendingModulations = std::make_unique<juce::XmlElement> (*modulations);
+    auto* modulations = element->getChildByName ("modulations");
+    if (modulations == nullptr)
+        return;
+
+    if (auto* list = getModulationList())
+        list->resolvePendingTargets (xmlFlags, undoManager);
+
+    pendingModulations = std::make_unique<juce::XmlElement> (*modulations);
+    pendingFlags = xmlFlags;
+    resolveModulations (xmlFlags, undoManager);
 }
 
 void ModulationTarget::setAdditive (bool additive)
@@ -34,9 +67,199 @@ void ModulationTarget::setCombination (bool baseIsAdditive, bool connectionsAreA
     connectionsAdditive = connectionsAreAdditive;
 }
 
+void ModulationTarget::setPolyphonic (bool shouldBePolyphonic)
+{
+    setPolyphonicFlag (shouldBePolyphonic);
+
+    const auto all = connections;
+    for (int i = all.size(); --i >= 0;)
+        if (connections.contains (all.getUnchecked (i)))
+            all.getUnchecked (i)->setPoly (shouldBePolyphonic);
+}
+
 void ModulationTarget::setDepthRange (float minimum, float maximum, float defaultDepth)
 {
     depthMin = minimum;
     depthMax = maximum;
     depthDefault = defaultDepth;
+}
+
+ModulationConnection* ModulationTarget::findConnection (ModulationSource* source, int targetIndex) const
+{
+    auto* list = getModulationList();
+    if (list == nullptr)
+        return nullptr;
+
+    const auto& items = list->getTypedItems();
+    for (int i = items.size(); --i >= 0;)
+    {
+        auto* c = items.getUnchecked (i);
+        if (c->getSource() == source && c->getTarget() == this &&
+            (targetIndex == -1 || c->getTargetIndex() == targetIndex))
+            return c;
+    }
+
+    return nullptr;
+}
+
+ModulationList* ModulationTarget::listIfCanConnect (ModulationSource* source) const
+{
+    auto* list = getModulationList();
+    if (list != nullptr && list->canConnect (source, const_cast<ModulationTarget*> (this)))
+        return list;
+
+    return nullptr;
+}
+
+bool ModulationTarget::canConnect (ModulationSource* source)
+{
+    return listIfCanConnect (source) != nullptr;
+}
+
+bool ModulationTarget::canConnectAll (const juce::Array<ModulationSource*>& sources, bool requireAll)
+{
+    for (int i = sources.size(); --i >= 0;)
+    {
+        const bool can = canConnect (sources.getUnchecked (i));
+
+        if (requireAll && !can)
+            return false;
+
+        if (!requireAll && can)
+            return true;
+    }
+
+    return requireAll;
+}
+
+ModulationConnection* ModulationTarget::createConnection (ModulationSource* source, int targetIndex,
+                                                          juce::UndoManager* um)
+{
+    auto* list = getModulationList();
+    if (list == nullptr || source == nullptr || findConnection (source, targetIndex) != nullptr)
+        return nullptr;
+
+    // Asked before the source makes anything: a host connection writes its slot's value as it is made.
+    if (!list->canConnect (source, this))
+        return nullptr;
+
+    auto* connection = source->createConnection (this, targetIndex);
+    if (connection == nullptr)
+    {
+        if (um != nullptr)
+            um->undoCurrentTransactionOnly();
+
+        return nullptr;
+    }
+
+    connection->moveToList (list, -1, um);
+    return connection;
+}
+
+juce::Array<ModulationConnection*>
+ModulationTarget::createConnections (const juce::Array<ModulationSource*>& sources, int targetIndex,
+                                     juce::UndoManager* um)
+{
+    juce::Array<ModulationConnection*> made;
+
+    for (int i = sources.size(); --i >= 0;)
+        if (auto* c = createConnection (sources.getUnchecked (i), targetIndex, um))
+            made.add (c);
+
+    return made;
+}
+
+void ModulationTarget::removeAllConnections (juce::UndoManager* um)
+{
+    // Only the history has a trash; any other undo manager removes as without one.
+    auto* history = dynamic_cast<OrboHistory*> (um);
+
+    while (!connections.isEmpty())
+    {
+        auto* c = connections.getLast();
+
+        if (history != nullptr)
+            c->removeToTrash (history);
+
+        if (connections.getLast() != c)
+            continue;
+
+        c->moveToList (nullptr, -1, nullptr);
+        connections.removeAllInstancesOf (c);
+        DeferredDeleter::deleteWhenUnused (c);
+    }
+}
+
+void ModulationTarget::resolveModulations (int xmlFlags, juce::UndoManager* um)
+{
+    auto* list = getModulationList();
+    if (pendingModulations == nullptr || list == nullptr || sourceLists.isEmpty())
+        return;
+
+    const bool embeds = xmlFlags != XmlFlags::fullState && xmlFlags != XmlFlags::productPreset;
+
+    for (int i = pendingModulations->getNumChildElements(); --i >= 0;)
+    {
+        auto* c = pendingModulations->getChildElement (i);
+        if (c == nullptr)
+            continue;
+
+        const auto sourceId = c->getStringAttribute ("sourceid");
+        ModulationSource* source = nullptr;
+        bool madeSource = false;
+
+        if (embeds)
+        {
+            if (auto* holder = c->getChildByName ("source"))
+            {
+                if (auto* x = holder->getFirstChildElement())
+                {
+                    for (int l = sourceLists.size(); --l >= 0 && source == nullptr;)
+                        source = sourceLists.getUnchecked (l)->createSourceFromXml (x, um);
+
+                    if (source != nullptr)
+                    {
+                        source->renewId();
+                        source->setOwned (true);
+                        madeSource = true;
+                    }
+                }
+            }
+        }
+
+        // No list makes a source of the element (host and MIDI sources are never made): the stored
+        // id still finds a source with a fixed id, such as a host slot.
+        for (int l = sourceLists.size(); --l >= 0 && source == nullptr;)
+            source = sourceLists.getUnchecked (l)->findSourceById (sourceId);
+
+        if (source == nullptr)
+        {
+            list->queueTarget (this);
+            continue;
+        }
+
+        if (auto* connection = createConnection (source, 0, um))
+        {
+            connection->readXml (c, xmlFlags, um);
+            pendingModulations->removeChildElement (c, true);
+        }
+        else if (madeSource)
+        {
+            // A source made for a connection that cannot be made would be left with nothing to drive.
+            if (dynamic_cast<OrboHistory*> (um) != nullptr)
+                source->removeToTrash (um);
+            else
+            {
+                source->moveToList (nullptr, -1, nullptr);
+                DeferredDeleter::deleteWhenUnused (source);
+            }
+        }
+    }
+}
+
+void ModulationTarget::contextChanged (ModulationInfo&)
+{
+    // A chain element gets its context only after it has read itself.
+    if (pendingModulations != nullptr && getModulationList() != nullptr && !sourceLists.isEmpty())
+        resolveModulations (pendingFlags, nullptr);
 }

@@ -1,30 +1,41 @@
 #pragma once
 
+#include "ModulationInfo.h"
 #include "ModulationNode.h"
 #include "XmlAble.h"
 
 #include <atomic>
 
+class ModulationList;
 class ModulationSource;
 
 /**
     A node that receives modulation; every parameter is one. It keeps the single-precision copy of
     the value that DSP and per-block modulation read, and stores its connections inside its own XML
-    element as a <modulations> child.
+    element as a <modulations> child, finding their sources again after loading.
 */
-class ModulationTarget : public ModulationNode, public virtual XmlAble
+class ModulationTarget : public ModulationNode, public virtual XmlAble, public ModulationInfo
 {
     ORBO_XMLABLE (ModulationTarget)
 
 public:
     ModulationTarget();
+
+    /** Disconnects every connection still joined to the target first. */
     ~ModulationTarget() override;
 
     /** Appends the <modulations> child with one element per connection, last connection first. */
-    void writeXml (juce::XmlElement* element, int flags) override;
+    void writeXml (juce::XmlElement* element, int xmlFlags) override;
 
-    /** Keeps a copy of the element's <modulations> child until its connections can be resolved. */
-    void readXml (const juce::XmlElement* element, int flags, juce::UndoManager* undoManager) override;
+    /** Replaces the connections by those of the element's <modulations> child, as far as their
+        sources can be found; the rest waits for its sources. */
+    void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
+
+    using ModulationInfo::copyFrom;
+    using XmlAble::copyFrom;
+
+    virtual bool canConnect (ModulationSource* source);
+    virtual bool canConnectAll (const juce::Array<ModulationSource*>& sources, bool requireAll);
 
     juce::String getName() const override { return SimpleNamableObject::getName(); }
 
@@ -35,17 +46,58 @@ public:
     bool isBaseAdditive() const { return baseAdditive; }
     bool areConnectionsAdditive() const { return connectionsAdditive; }
 
+    /** Sets the flag and every connection's poly switch, last connection first. */
+    void setPolyphonic (bool shouldBePolyphonic);
+
     /** The range and the default of the depth of new connections. */
     void setDepthRange (float minimum, float maximum, float defaultDepth);
     float getDepthMin() const { return depthMin; }
     float getDepthMax() const { return depthMax; }
     float getDepthDefault() const { return depthDefault; }
 
+    bool allowsPerSampleConnections() const { return allowsPerSample; }
+    bool allowsVoiceConstantConnections() const { return allowsVoiceConstant; }
+
     /** The value DSP reads; any thread. */
     float getAudioValue() const noexcept { return audioValue.load (std::memory_order_relaxed); }
 
     /** The <modulations> element of the last load that is not resolved yet, or null. */
     const juce::XmlElement* getPendingModulations() const { return pendingModulations.get(); }
+
+    /** The last connection of the modulation list from the source to this target (and index unless −1). */
+    ModulationConnection* findConnection (ModulationSource* source, int targetIndex) const;
+
+    /**
+        A new connection from the source, put into the modulation list; null when there is no list,
+        no source, the pair is connected already or the list refuses it. A refusal makes and
+        records nothing: the caller's open transaction is the caller's to undo.
+    */
+    ModulationConnection* createConnection (ModulationSource* source, int targetIndex, juce::UndoManager* um);
+
+    juce::Array<ModulationConnection*> createConnections (const juce::Array<ModulationSource*>& sources,
+                                                          int targetIndex, juce::UndoManager* um);
+
+    /** The modulation list when it accepts the source for this target, else null. */
+    ModulationList* listIfCanConnect (ModulationSource* source) const;
+
+    /** With the history every connection goes to the trash; without, each is deleted. */
+    void removeAllConnections (juce::UndoManager* um);
+
+    /** Connects what the pending <modulations> element names; what is still missing waits in the queue. */
+    void resolveModulations (int xmlFlags, juce::UndoManager* um);
+
+    /** A context that now offers a list and source lists resolves what an earlier load left pending. */
+    void contextChanged (ModulationInfo& other) override;
+
+    const juce::Array<ModulationSource*>& getExcludedSources() const { return excludedSources; }
+    void excludeSource (ModulationSource* source) { excludedSources.addIfNotAlreadyThere (source); }
+
+    /** Read by effect elements and voices on the audio thread. */
+    const juce::Array<ModulationConnection*>& getSampleConnections() const { return sampleConnections; }
+    const juce::Array<ModulationConnection*>& getVoiceConstantConnections() const
+    {
+        return voiceConstantConnections;
+    }
 
 protected:
     void storeAudioValue (float v) noexcept { audioValue.store (v, std::memory_order_relaxed); }
@@ -57,6 +109,8 @@ protected:
     bool allowsPerSample = true;
 
 private:
+    friend class ModulationConnection;
+
     // Read by the audio thread while the message thread writes; a relaxed store is a plain move.
     std::atomic<float> audioValue{0.0f};
     static_assert (std::atomic<float>::is_always_lock_free);
@@ -65,6 +119,9 @@ private:
     float depthMax = 1.0f;
     float depthDefault = 1.0f;
     std::unique_ptr<juce::XmlElement> pendingModulations;
+    int pendingFlags = XmlFlags::fullState;
     bool connectionsAdditive = true;
     bool baseAdditive = true;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ModulationTarget)
 };

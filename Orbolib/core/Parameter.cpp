@@ -1,5 +1,6 @@
 #include "Parameter.h"
 #include "HelpTitleLookup.h"
+#include "ModulationConnection.h"
 #include "ParameterChangeHistoryItem.h"
 #include "UndoableParameterChange.h"
 
@@ -71,6 +72,9 @@ void Parameter::setValue (double x, juce::UndoManager* undoManager, const juce::
 
     if (auto* r = recalculator.get())
         r->recalculate (*this);
+
+    for (int i = connections.size(); --i >= 0;)
+        connections.getUnchecked (i)->dependantUpdate();
 
     if (undoManager != nullptr)
         addUndoStep (undoManager, undoName);

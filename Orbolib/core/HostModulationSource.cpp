@@ -1,0 +1,9 @@
+#include "HostModulationSource.h"
+
+HostModulationSource::HostModulationSource (NamableObject* o)
+    : ModulationSource (o)
+{
+    blockRate = true;
+}
+
+HostModulationSource::~HostModulationSource() = default;

@@ -1,0 +1,172 @@
+#include "ModulationSource.h"
+#include "List.h"
+#include "MenuIcons.h"
+#include "ModulationConnection.h"
+#include "ModulationSourceList.h"
+
+#include <algorithm>
+
+ModulationSource::ModulationSource (NamableObject* o)
+    : ModulationNode (o)
+{
+}
+
+ModulationSource::~ModulationSource()
+{
+    // Deleted without the trash (a list cleared without a history), the connections would still
+    // be registered at their targets and lead readers into this source's freed buffers.
+    disconnectAll();
+}
+
+void ModulationSource::listChanged (List* newList)
+{
+    AudioItem::listChanged (newList);
+    sourceList = dynamic_cast<ModulationSourceList*> (newList);
+}
+
+ModulationSourceList* ModulationSource::getSourceList() const
+{
+    return sourceList.get();
+}
+
+void ModulationSource::releaseResources()
+{
+    for (auto* b : {&buffer, &polyBuffer})
+    {
+        b->size = 0;
+        b->lastIndex = -1.0f;
+    }
+}
+
+juce::Path ModulationSource::getIconPath()
+{
+    if (auto icon = MenuIcons::create (getIconName()))
+        if (auto* path = dynamic_cast<juce::DrawablePath*> (icon.get()))
+            return path->getPath();
+
+    return {};
+}
+
+void ModulationSource::reevaluateConnections()
+{
+    const auto all = connections;
+    for (int i = all.size(); --i >= 0;)
+        if (connections.contains (all.getUnchecked (i)))
+            all.getUnchecked (i)->reevaluate();
+}
+
+void ModulationSource::prepare (int blockSize, double)
+{
+    for (auto* b : {&polyBuffer, &buffer})
+    {
+        b->ensure (blockSize);
+        std::fill (b->data, b->data + b->size, 0.0);
+    }
+}
+
+void ModulationSource::detachClients (juce::UndoManager* undoManager)
+{
+    AudioItem::detachClients (undoManager);
+    removeConnectionsToTrash (undoManager);
+}
+
+void ModulationSource::writeXml (juce::XmlElement* element, int xmlFlags)
+{
+    if (element == nullptr)
+        return;
+
+    element->setAttribute ("owned", isOwned());
+    AudioItem::writeXml (element, xmlFlags);
+}
+
+void ModulationSource::readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager)
+{
+    if (element == nullptr)
+        return;
+
+    setOwned (element->getBoolAttribute ("owned", false));
+    AudioItem::readXml (element, xmlFlags, undoManager);
+}
+
+void ModulationSource::prepareBuffers (int numSamples)
+{
+    if (!monoConnections.isEmpty())
+        buffer.ensure (numSamples);
+
+    if (!polyConnections.isEmpty())
+        polyBuffer.ensure (numSamples);
+}
+
+void ModulationSource::processConnections (int numSamples) noexcept
+{
+    const int n = std::max (0, numSamples);
+
+    const auto processOne = [n] (ModulationConnection& c) noexcept
+    {
+        auto& lag = c.lag;
+
+        if (!lag.isOff() && !c.poly)
+        {
+            const double a1 = lag.keep;
+            const double b0 = lag.approach;
+            double y = lag.y;
+
+            if (c.voiceConstant)
+            {
+                const double x = c.value;
+                for (int i = 0; i < n; ++i)
+                    y = a1 * y + b0 * x;
+
+                lag.y = y;
+                c.value = static_cast<float> (y);
+            }
+            else if (c.output == &c.buffer && n == 0)
+            {
+                // An empty block changes no buffer; a block-rate lag only stores its state.
+                if (c.blockRateSource)
+                    c.value = static_cast<float> (y);
+            }
+            else if (c.output == &c.buffer)
+            {
+                // Only into the connection's own buffer: right after a speed change the routing
+                // may still point output at the source's shared buffer.
+                c.buffer.ensure (n);
+                double* out = c.buffer.data;
+
+                if (c.blockRateSource)
+                {
+                    const double x = c.value;
+                    for (int i = 0; i < n; ++i)
+                        out[i] = y = a1 * y + b0 * x;
+
+                    c.value = static_cast<float> (y);
+                }
+                else if (c.input != nullptr && c.input->data != nullptr)
+                {
+                    const double* in = c.input->data;
+                    const int m = std::min (n, c.input->size);
+                    for (int i = 0; i < m; ++i)
+                        out[i] = y = a1 * y + b0 * in[i];
+
+                    for (int i = m; i < n; ++i)
+                        out[i] = y;
+                }
+
+                lag.y = y;
+            }
+        }
+        else if (c.blockRateSource && c.output == &c.buffer && n > 0)
+        {
+            c.buffer.ensure (n);
+            std::fill (c.buffer.data, c.buffer.data + c.buffer.size, static_cast<double> (c.value));
+        }
+
+        c.processed = true;
+    };
+
+    for (int i = polyConnections.size(); --i >= 0;)
+        processOne (*polyConnections.getUnchecked (i));
+
+    for (int i = monoConnections.size(); --i >= 0;)
+        processOne (*monoConnections.getUnchecked (i));
+}

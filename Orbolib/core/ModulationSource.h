@@ -1,0 +1,124 @@
+#pragma once
+
+#include "AudioItem.h"
+#include "ModulationNode.h"
+#include "ModulationSourceProvider.h"
+#include "ModulationSourceRenderer.h"
+
+class ModulationSourceList;
+
+/**
+    A node that produces a value every block: an LFO, an envelope, a MIDI or host-automation value.
+    Its connections register in its arrays when they re-evaluate, and after it
+    has written its buffers each block, processConnections turns them into what each connection
+    offers its target.
+*/
+class ModulationSource : public ModulationNode, public AudioItem, public ModulationConnectionSource
+{
+    ORBO_XMLABLE (ModulationSource)
+
+public:
+    explicit ModulationSource (NamableObject* owner = nullptr);
+
+    /** Disconnects every connection still joined to the source first. */
+    ~ModulationSource() override;
+
+    juce::String getIconName() const override { return "start"; }
+
+    // One name, one change broadcaster for the node and the item.
+    juce::String getName() const override { return SimpleNamableObject::getName(); }
+    using SimpleNamableObject::setName;
+    juce::String getDisplayName() const override { return ModulationNode::getDisplayName(); }
+
+    /** A new connection of the source's own kind to the target; the caller owns it. */
+    virtual ModulationConnection* createConnection (ModulationTarget* target, int targetIndex) = 0;
+
+    /** Remembers the list when it is a source list. */
+    void listChanged (List* newList) override;
+
+    juce::Component* createItemEditor() { return ModulationNode::createEditor(); }
+    juce::Component* createEditor() override { return ModulationNode::createEditor(); }
+
+    /** Connections to the source's own parameters; none here. */
+    virtual juce::Array<ModulationConnection*> getInnerConnections() { return {}; }
+
+    /** A per-voice renderer owned by the caller. */
+    virtual ModulationSourceRenderer* createRenderer() = 0;
+
+    virtual bool matchesId (const juce::String& wantedId) const { return getIdString() == wantedId; }
+
+    /** Both buffers become empty; their storage is kept. */
+    void releaseResources() override;
+
+    /** The id that connections store as "sourceid". */
+    juce::String getIdString() const { return getId().toString(); }
+
+    /** The row component comes with the widget kit; none yet. */
+    virtual juce::Component* createGUI() { return nullptr; }
+
+    /** The outline of the source's icon, empty while the widget kit has installed no icons. */
+    virtual juce::Path getIconPath();
+
+    void removeConnectionsToTrash (juce::UndoManager* undoManager)
+    {
+        ModulationNode::removeConnectionsToTrash (undoManager);
+    }
+
+    /** Every connection, last first, re-evaluates its registration. */
+    void reevaluateConnections();
+
+    bool isRemovable() override { return !fixed && AudioItem::isRemovable(); }
+
+    /** Makes both buffers ready for the block and clears them. */
+    void prepare (int blockSize, double sampleRate) override;
+
+    /** Mute and solo decide whether the connections take part. */
+    void audibleChanged() override { reevaluateConnections(); }
+
+    /** References let go, then the connections go to the trash, an owned source's with it. */
+    void detachClients (juce::UndoManager* undoManager) override;
+
+    void writeXml (juce::XmlElement* element, int xmlFlags) override;
+    void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
+
+    juce::Array<ModulationConnection*> getConnections() override { return ModulationNode::getConnections(); }
+
+    /** Makes every buffer ready for n samples: the mono one when a mono connection reads it, the poly
+        one when a poly connection does. Audio thread; allocates only when the block grew. */
+    void prepareBuffers (int numSamples);
+
+    /**
+        The per-block step, after the source has written its buffers and the value of its
+        voice-constant connections: lags, block-rate fills and the processed flags. Audio thread,
+        under the processing lock.
+    */
+    void processConnections (int numSamples) noexcept;
+
+    bool isBlockRate() const { return blockRate; }
+    bool isFixed() const { return fixed; }
+    ModulationSourceList* getSourceList() const;
+
+    const juce::Array<ModulationConnection*>& getMonoConnections() const { return monoConnections; }
+    const juce::Array<ModulationConnection*>& getPolyConnections() const { return polyConnections; }
+    const juce::Array<ModulationConnection*>& getVoiceConstantConnections() const
+    {
+        return voiceConstantConnections;
+    }
+
+    ModulationBuffer polyBuffer;
+
+protected:
+    bool blockRate = false;
+    bool fixed = false;
+
+private:
+    friend class ModulationConnection;
+
+    juce::WeakReference<ModulationSourceList> sourceList;
+    juce::Array<ModulationConnection*> monoConnections;
+    juce::Array<ModulationConnection*> polyConnections;
+    juce::Array<ModulationConnection*> voiceConstantConnections;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ModulationSource)
+    JUCE_DECLARE_NON_COPYABLE (ModulationSource)
+};

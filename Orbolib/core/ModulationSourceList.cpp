@@ -1,0 +1,51 @@
+#include "ModulationSourceList.h"
+#include "MenuIcons.h"
+#include "ModulationConnection.h"
+#include "ModulationSource.h"
+
+juce::Array<ModulationSource*> ModulationConnectionSource::getSources()
+{
+    juce::Array<ModulationSource*> sources;
+    const auto all = getConnections();
+
+    for (int i = all.size(); --i >= 0;)
+        if (auto* s = all.getUnchecked (i)->getSource(); s != nullptr && !s->isFixed())
+            sources.addIfNotAlreadyThere (s);
+
+    return sources;
+}
+
+std::unique_ptr<juce::Drawable> ModulationSourceFactory::getIcon()
+{
+    return MenuIcons::create (getIconName(), false);
+}
+
+ModulationSourceList::~ModulationSourceList() = default;
+
+juce::Array<ModulationSource*> ModulationSourceList::getSources()
+{
+    juce::Array<ModulationSource*> sources;
+    const int n = getNumSources();
+
+    for (int i = 0; i < n; ++i)
+        if (auto* s = getSource (i))
+            sources.add (s);
+
+    return sources;
+}
+
+ModulationSource* ModulationSourceList::findSourceById (const juce::String& id)
+{
+    for (int i = getNumSources(); --i >= 0;)
+        if (auto* s = getSource (i); s != nullptr && s->matchesId (id))
+            return s;
+
+    return nullptr;
+}
+
+void ModulationSourceList::addSourcesToMenu (juce::PopupMenu&, int, ModulationTarget*, int) {}
+
+ModulationSource* ModulationSourceList::createSourceFromXml (const juce::XmlElement*, juce::UndoManager*)
+{
+    return nullptr;
+}
