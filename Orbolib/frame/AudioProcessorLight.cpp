@@ -1,0 +1,142 @@
+#include "AudioProcessorLight.h"
+
+#include "Orbolib/core/GuardedReader.h"
+
+namespace
+{
+// The header of the form copyXmlToBinary writes.
+constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+juce::String channelName (const char* prefix, int index)
+{
+    return juce::String (prefix) + juce::String (index / 2 + 1) + " " + (index % 2 == 0 ? "L" : "R");
+}
+} // namespace
+
+AudioProcessorLight::AudioProcessorLight (const juce::AudioProcessor::BusesProperties& buses)
+    : juce::AudioProcessor (buses)
+{
+    pluginParameters.setName ("pluginParameters");
+
+    for (int i = 0; i < numHostSlots; ++i)
+    {
+        auto* slot = new HostParameterSlot (*this, i);
+        slots.add (slot);
+        addParameter (slot);
+    }
+
+    pluginParameters.addChangeListener (&listWatcher);
+}
+
+AudioProcessorLight::~AudioProcessorLight()
+{
+    pluginParameters.removeChangeListener (&listWatcher);
+}
+
+//==============================================================================
+void AudioProcessorLight::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto element = createStateXml())
+        copyXmlToBinary (*element, destData);
+}
+
+std::unique_ptr<juce::XmlElement> AudioProcessorLight::parseStateData (const void* data, int sizeInBytes,
+                                                                       juce::String* error)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+    {
+        if (error != nullptr)
+            *error = "no XML state";
+        return nullptr;
+    }
+
+    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+    {
+        if (error != nullptr)
+            *error = "empty XML state";
+        return nullptr;
+    }
+
+    // getXmlFromBinary would hand the text to JUCE's recursive parser at once; the guarded reader
+    // refuses a document nested deeper than it can take first.
+    const auto text =
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+    return GuardedReader::parseXml (text, error);
+}
+
+void AudioProcessorLight::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto element = parseStateData (data, sizeInBytes))
+        setStateFromXml (*element);
+}
+
+const juce::String AudioProcessorLight::getInputChannelName (int channelIndex) const
+{
+    return channelName ("In ", channelIndex);
+}
+
+const juce::String AudioProcessorLight::getOutputChannelName (int channelIndex) const
+{
+    return channelName ("Out ", channelIndex);
+}
+
+//==============================================================================
+bool AudioProcessorLight::isHostAutomatable (int index)
+{
+    auto* p = pluginParameters.getParameter (index);
+    return p == nullptr || !p->isReadOnly();
+}
+
+void AudioProcessorLight::setStateFromXml (const juce::XmlElement&) {}
+
+std::unique_ptr<juce::XmlElement> AudioProcessorLight::createStateXml()
+{
+    return nullptr;
+}
+
+//==============================================================================
+juce::String AudioProcessorLight::getPluginParameterName (int index)
+{
+    return pluginParameters.getParameterName (index);
+}
+
+float AudioProcessorLight::getPluginParameterValue (int index)
+{
+    if (auto* p = pluginParameters.getParameter (index))
+        return (float)p->getNormalisedValue();
+
+    return 0.0f;
+}
+
+juce::String AudioProcessorLight::getPluginParameterText (int index)
+{
+    if (auto* p = pluginParameters.getParameter (index))
+        return p->getText();
+
+    return {};
+}
+
+float AudioProcessorLight::getPluginParameterDefaultValue (int index)
+{
+    if (auto* p = pluginParameters.getParameter (index))
+        return (float)p->getNormalisedDefault();
+
+    return 0.0f;
+}
+
+void AudioProcessorLight::setPluginParameterValue (int index, float normalisedValue)
+{
+    if (auto* p = pluginParameters.getParameter (index))
+        p->setNormalisedValue (nullptr, (double)normalisedValue);
+}
+
+void AudioProcessorLight::refreshHostSlots()
+{
+    bool changed = false;
+    for (auto* slot : slots)
+        changed = slot->refreshBinding() || changed;
+
+    if (changed)
+        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withParameterInfoChanged (true));
+}

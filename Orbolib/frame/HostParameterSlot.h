@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class AudioProcessorLight;
+class OnOffParameter;
+class Parameter;
+
+/**
+    One of the fixed host parameters "parameter-0" .. "parameter-63". It forwards to whatever
+    parameter of the processor's host list stands at its index, and is the placeholder "--" while
+    none does. Hosts ask from several threads: the message thread reads the list itself, other
+    threads read the binding the message thread last published.
+*/
+class HostParameterSlot : public juce::HostedAudioProcessorParameter
+{
+public:
+    HostParameterSlot (AudioProcessorLight& owner, int index);
+
+    int getSlotIndex() const noexcept { return index; }
+
+    /** The parameter the slot forwards to, or null. */
+    Parameter* getBoundParameter() const;
+
+    /** Publishes the list's parameter at the index; true when it differs from the last one.
+        Message thread. */
+    bool refreshBinding();
+
+    juce::String getParameterID() const override;
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override;
+
+    static constexpr const char* placeholder = "--";
+
+private:
+    AudioProcessorLight& owner;
+    const int index;
+    std::atomic<Parameter*> binding{nullptr};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostParameterSlot)
+};
+
+/**
+    The host's bypass switch over "power": its value is 1 while power is off, so a host's bypass
+    at 1 switches power off. Changes of power made on our side are reported to the host.
+*/
+class BypassParameterSlot : public juce::HostedAudioProcessorParameter
+{
+public:
+    explicit BypassParameterSlot (OnOffParameter& power);
+    ~BypassParameterSlot() override;
+
+    juce::String getParameterID() const override { return "power"; }
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    int getNumSteps() const override { return 2; }
+    bool isDiscrete() const override { return true; }
+    bool isBoolean() const override { return true; }
+
+private:
+    struct PowerWatcher;
+
+    OnOffParameter& power;
+    std::unique_ptr<PowerWatcher> watcher;
+    std::atomic<bool> settingFromHost{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BypassParameterSlot)
+};
