@@ -1,4 +1,5 @@
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
+#include "SampleFixtures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,24 +13,7 @@ AudioFormatManagerEx& formats()
     return *AudioFormatManagerEx::getInstance();
 }
 
-// A different tone per channel, so that swapped channels show, with a last frame that is not
-// silent, so that the end of the data shows.
-juce::AudioBuffer<float> makeSignal (int channels, int frames)
-{
-    juce::AudioBuffer<float> signal (channels, frames);
-
-    for (int c = 0; c < channels; ++c)
-    {
-        for (int i = 0; i < frames; ++i)
-            signal.setSample (c, i,
-                              0.1f + 0.6f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 *
-                                                              (c + 1) * i / testRate));
-
-        signal.setSample (c, frames - 1, 0.25f);
-    }
-
-    return signal;
-}
+using sampleFixtures::makeSignal;
 
 juce::MemoryBlock encode (juce::AudioFormat& format, const juce::AudioBuffer<float>& signal, int bits,
                           int quality = 0)
