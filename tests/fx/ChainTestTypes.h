@@ -1,0 +1,219 @@
+#pragma once
+
+#include "TestHelpers.h"
+
+#include "Orbolib/core/DragPayload.h"
+#include "Orbolib/core/ModulationConnection.h"
+#include "Orbolib/core/ModulationList.h"
+#include "Orbolib/core/OrboHistory.h"
+#include "Orbolib/core/SimpleParameter.h"
+#include "Orbolib/fx/MonoPhonicMultiFXChain.h"
+#include "Orbolib/fx/MultiFXChain.h"
+#include "Orbolib/fx/MultiFXChainElementFactory.h"
+#include "Orbolib/fx/MultiFXChainElemtentManager.h"
+#include "Orbolib/fx/VoiceChainState.h"
+#include "Orbolib/modulation/OwnedModulationSourceList.h"
+
+#include <vector>
+
+// An effect that multiplies every frame by its "gain" curve, keeps what it saw, and can pose
+// as one that delays its processed signal.
+class CurveElement : public MultiFXChainElement
+{
+public:
+    explicit CurveElement (int stateSize = 0, bool modulated = true)
+        : MultiFXChainElement (stateSize)
+    {
+        gain = new SimpleParameter ("gain", 0.0, 4.0, 1.0);
+        parameters.addParameter (gain, "gain");
+        if (modulated)
+            modulatedParameters.add (gain);
+
+        // So that keeping what it saw allocates nothing while audio runs.
+        curveSeen.reserve (4096);
+    }
+
+    void processStereoFrames (SSE2Buffer& frames, __m128d* state) override
+    {
+        ++calls;
+        framesSeen = frames.getSize();
+        const auto& curve = gain->buffer;
+        curveSeen.assign (curve.data, curve.data + std::max (0, curve.size));
+
+        const int n = std::min (frames.getSize(), curve.size);
+        for (int k = 0; k < n; ++k)
+            frames[k] = _mm_mul_pd (frames[k], _mm_set1_pd (curve.data[k]));
+
+        lastState = state;
+    }
+
+    void initState (__m128d* state) override
+    {
+        for (int i = 0; i < getStateSize(); ++i)
+            state[i] = _mm_set1_pd (marker);
+    }
+
+    int getExtraLatency() override { return extraLatency; }
+
+    SimpleParameter* gain = nullptr;
+    int calls = 0;
+    int framesSeen = 0;
+    std::vector<double> curveSeen;
+    __m128d* lastState = nullptr;
+    int extraLatency = 0;
+    double marker = 0.0;
+};
+
+// One factory of CurveElements per name; the voice-capable flag is the factory's.
+class CurveFactory : public MultiFXChainElementFactory
+{
+public:
+    CurveFactory (const juce::String& name, bool voice, int stateSize = 0)
+        : MultiFXChainElementFactory (name)
+        , voiceCapable (voice)
+        , size (stateSize)
+    {
+    }
+
+    XmlAbleFactoryProduct* createInstance (const juce::XmlElement*) override
+    {
+        ++made;
+        return new CurveElement (size);
+    }
+
+    bool isAvailableInVoiceChain() const override { return voiceCapable; }
+    juce::String getDisplayName() const override { return getName(); }
+
+    bool voiceCapable;
+    int size;
+    int made = 0;
+};
+
+// The process registry gets its test effects once: "TestCurve" (voice-capable), "TestPlain".
+inline void ensureTestEffects()
+{
+    auto* registry = MultiFXChainElemtentManager::getInstance();
+    for (int i = 0; i < registry->getNumFactories(); ++i)
+        if (registry->getFactory (i)->getName() == "TestCurve")
+            return;
+
+    registry->registerFactory (new CurveFactory ("TestCurve", true), "util");
+    registry->registerFactory (new CurveFactory ("TestPlain", false), "util");
+}
+
+inline CurveElement* makeElement (const juce::String& typeName)
+{
+    ensureTestEffects();
+    juce::XmlElement e ("multifxchainelement");
+    e.setAttribute ("typename", typeName);
+    return dynamic_cast<CurveElement*> (
+        MultiFXChainElemtentManager::getInstance()->createElementFromXml (&e));
+}
+
+// The payload of an internal drag holding one item.
+class TestPayload : public DragPayload
+{
+public:
+    explicit TestPayload (AudioItem* dragged, OrboHistory* h = nullptr)
+        : item (dragged)
+        , history (h)
+    {
+    }
+
+    OrboHistory* getHistory() const override { return history; }
+    AudioItem* getFirstAudioItem() const override { return item; }
+    juce::Array<TaggedItemBase*> getTaggedItems() const override { return {}; }
+    juce::ModifierKeys getDragModifiers() const override { return {}; }
+
+    AudioItem* item;
+    OrboHistory* history;
+};
+
+// A per-sample source whose buffer the test writes.
+class BufferSource : public ModulationSource
+{
+public:
+    BufferSource() { setName ("lfo"); }
+    ModulationConnection* createConnection (ModulationTarget* target, int targetIndex) override
+    {
+        return new ModulationConnection (this, target, targetIndex);
+    }
+    ModulationSourceRenderer* createRenderer() override { return nullptr; }
+};
+
+class BufferSourceList : public OwnedModulationSourceList
+{
+public:
+    BufferSourceList() { setName ("lfos"); }
+
+    AudioItem* createNewItem (const juce::XmlElement* element) override
+    {
+        if (element != nullptr && !element->hasTagName ("modulationsource"))
+            return nullptr;
+        return new BufferSource();
+    }
+
+    BufferSource* addSource()
+    {
+        auto* s = dynamic_cast<BufferSource*> (createNewItem (nullptr));
+        s->moveToList (this, -1, nullptr);
+        return s;
+    }
+};
+
+// A modulation context with a live list and one source list.
+struct ModulationRig
+{
+    ModulationRig()
+    {
+        context.setModulationList (&list);
+        context.addSourceList (&sources);
+    }
+
+    ~ModulationRig() { context.detachFrom (context); }
+
+    // A connection with the given depth whose source offers the values.
+    ModulationConnection* connect (ModulationTarget& target, const std::vector<double>& values, double depth,
+                                   BufferSource** sourceOut = nullptr)
+    {
+        auto* source = sources.addSource();
+        source->buffer.ensure ((int)values.size());
+        std::copy (values.begin(), values.end(), source->buffer.data);
+
+        auto* c = target.createConnection (source, 0, nullptr);
+        if (c != nullptr)
+        {
+            c->getDepth().setValue (depth);
+            c->reevaluate();
+        }
+
+        if (sourceOut != nullptr)
+            *sourceOut = source;
+
+        return c;
+    }
+
+    ModulationList list;
+    BufferSourceList sources;
+    ModulationInfo context;
+};
+
+// The voices' owner: it only records that a chain grew.
+struct TestVoiceOwner : public MultiFXChain::VoiceOwner
+{
+    void voiceChainGrew (MultiFXChain&) override { grew.store (true); }
+    std::atomic<bool> grew{false};
+};
+
+inline SSE2Buffer makeBlock (int n, double first, double second)
+{
+    SSE2Buffer b (n);
+    for (int k = 0; k < n; ++k)
+        b[k] = _mm_set_pd (second, first);
+    return b;
+}
+
+inline double lane (const SSE2Buffer& b, int frame, int which)
+{
+    return b.getDoubles()[2 * frame + which];
+}
