@@ -39,7 +39,12 @@ float HostParameterSlot::getValue() const
 void HostParameterSlot::setValue (float newValue)
 {
     if (auto* p = getBoundParameter())
+    {
+        // The bound parameter's report to the host comes back here while this is set.
+        applyingWrite.fetch_add (1, std::memory_order_acq_rel);
         p->setNormalisedValue (nullptr, (double)newValue);
+        applyingWrite.fetch_sub (1, std::memory_order_acq_rel);
+    }
 }
 
 float HostParameterSlot::getDefaultValue() const

@@ -40,10 +40,14 @@ public:
 
     static constexpr const char* placeholder = "--";
 
+    /** True while a write of the host is being applied to the bound parameter. */
+    bool isApplyingWrite() const noexcept { return applyingWrite.load (std::memory_order_acquire) > 0; }
+
 private:
     AudioProcessorLight& owner;
     const int index;
     std::atomic<Parameter*> binding{nullptr};
+    std::atomic<int> applyingWrite{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostParameterSlot)
 };

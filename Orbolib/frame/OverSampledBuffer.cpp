@@ -1,0 +1,7 @@
+#include "OverSampledBuffer.h"
+
+OverSampledBuffer::~OverSampledBuffer()
+{
+    secondWorkList.clear();
+    firstWorkList.clear();
+}
