@@ -20,6 +20,10 @@ int main (int argc, char** argv)
                             { std::cerr << "unexpected \"error\" alert: " << message << std::endl; });
 
     const auto result = RUN_ALL_TESTS();
+
+    // Singletons that write files when they go (the missing-file list's "path.xml") go while the
+    // data folders still point at the temporary ones.
+    juce::DeletedAtShutdown::deleteAll();
     ErrorAlert::setHandler (nullptr);
     return result;
 }

@@ -37,14 +37,14 @@ public:
     AudioDataOverviewImage();
 
     /** The overview of a part over its loaded samples (or none), computed at once. */
-    AudioDataOverviewImage (AudioDataPart& part, juce::AudioBuffer<float>* samples);
+    AudioDataOverviewImage (AudioDataPart& owner, juce::AudioBuffer<float>* sampleBuffer);
 
     /** Ends the computation (signal, then wait), tells the class listeners with message 0. */
     ~AudioDataOverviewImage() override;
 
     /** Computes the peaks of a file (or, when it is no file, of the sample buffer); nothing when both
         are unchanged. A running computation is ended first. Message thread. */
-    void setSource (const juce::File& file, juce::AudioBuffer<float>* samples);
+    void setSource (const juce::File& file, juce::AudioBuffer<float>* sampleBuffer);
 
     /** True when peaks exist and all are written; the peak frame count goes to numPeakFrames. */
     bool isComplete (int* numPeakFrames = nullptr) const;
@@ -53,7 +53,8 @@ public:
     int getNumChannels() const;
 
     /** Draws one channel of the stretch from start to end (fractions of the whole source). */
-    void paint (juce::Graphics& g, int x, int y, int width, int height, double start, double end, int channel);
+    void paint (juce::Graphics& g, int x, int y, int width, int height, double start, double end,
+                int channel);
 
     juce::String getName() const override { return "Overview Image"; }
 
@@ -66,35 +67,44 @@ public:
     /** The peak file the source caches its peaks in (empty without a source file). */
     const juce::File& getPeakFile() const noexcept { return peakFile; }
 
-    /** The peaks (channels x 2 per block: minimum, then maximum); null before any source. */
+    /** The peaks (channels x 2 per block: minimum, then maximum); null before any source. Read
+        it once the computation has ended. */
     const juce::AudioBuffer<float>* getPeaks() const noexcept { return peaks.get(); }
 
     juce::int64 getProcessed() const noexcept { return processed.load (std::memory_order_acquire); }
     int getPeaksWritten() const noexcept { return peaksWritten.load (std::memory_order_acquire); }
 
 private:
+    // Peak blocks that a source of unknown length starts with (a million frames of audio).
+    static constexpr int initialBlocks = 4096;
+
     enum class PeakFileState
     {
-        absent,   ///< none yet: written once computed
-        matching, ///< ours and of the right size: read instead of computing
-        stale,    ///< ours but of another size: computed and replaced
-        foreign   ///< no WAV reader opens it: someone else's, left untouched
+        absent, ///< none yet: written once computed
+        reused, ///< ours and of the right size: read instead of computing
+        stale,  ///< ours but of another size: computed and replaced
+        foreign ///< no WAV reader opens it: someone else's, left untouched
     };
 
     void run() override;
     void runFileMode();
     void runMemoryMode();
-    PeakFileState checkPeakFile();
-    bool readPeakFile();
+    PeakFileState loadPeakFile();
     void writePeakFile();
     void stopComputation();
-    juce::int64 getTotalFrames() const;
+    juce::int64 getTotalFrames() const { return totalFrames.load (std::memory_order_acquire); }
+    void replacePeaks (int numFrames, int framesToKeep);
 
     juce::WeakReference<AudioDataPart> part;
     std::unique_ptr<juce::AudioBuffer<float>> peaks;
     std::unique_ptr<CheckedAudioFormatReader> reader;
     juce::AudioBuffer<float>* samples = nullptr;
     std::atomic<juce::int64> processed{0};
+    std::atomic<juce::int64> totalFrames{0};
+    std::atomic<bool> computing{false};
+    bool lengthKnown = true; // false while a decoder's claimed length is all there is
+    juce::int64 expectedPeakFrames = 0;
+    juce::CriticalSection peakLock; // held by paint, and by the thread while it swaps a grown peak buffer
     std::atomic<int> peaksWritten{0};
     juce::File sourceFile, peakFile;
 

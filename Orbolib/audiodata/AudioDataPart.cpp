@@ -16,8 +16,31 @@ AudioDataPart::AudioDataPart (const juce::File& f, ResourceManager* resourceMana
 
 AudioDataPart::~AudioDataPart()
 {
-    // Clients drop their channel pointers before the samples go.
+    // Clients drop their channel pointers before the samples go; the overview's thread reads
+    // the samples, so it ends first.
+    overview.reset();
     detachClients();
+}
+
+void AudioDataPart::makeOverview()
+{
+    auto made = std::make_unique<AudioDataOverviewImage> (*this, getBuffer());
+    const juce::ScopedLock sl (bufferLock);
+    std::swap (overview, made);
+}
+
+void AudioDataPart::paintPreview (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    auto* image = getOverviewImage();
+    const auto numChannels = getNumChannels();
+
+    if (image == nullptr || numChannels <= 0)
+        return;
+
+    const auto band = area.getHeight() / numChannels;
+
+    for (int i = 0; i < numChannels; ++i)
+        image->paint (g, area.getX(), area.getY() + i * band, area.getWidth(), band, 0.0, 1.0, i);
 }
 
 double AudioDataPart::getLength() const
@@ -61,6 +84,10 @@ void AudioDataPart::load()
     if (needsSamples)
     {
         run();
+
+        if (getBuffer() != nullptr)
+            makeOverview();
+
         return;
     }
 
@@ -79,6 +106,7 @@ void AudioDataPart::load()
         }
 
         refreshClients();
+        makeOverview();
     }
     else
     {

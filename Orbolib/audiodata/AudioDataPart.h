@@ -7,7 +7,7 @@
 #include <atomic>
 #include <juce_core/juce_core.h>
 
-class AudioDataOverviewImage;
+#include "AudioDataOverviewImage.h"
 
 /**
     The shared, loaded samples of one file: a padded float buffer with the file's rate, channel
@@ -37,8 +37,8 @@ public:
     /** Frames read so far. */
     int getLoadedSamples() const noexcept { return loaded.load(); }
 
-    /** The waveform overview; none is made yet. */
-    AudioDataOverviewImage* getOverviewImage() const noexcept { return nullptr; }
+    /** The waveform overview made at the last load; null before. */
+    AudioDataOverviewImage* getOverviewImage() const noexcept { return overview.get(); }
 
     /** The buffer's frames when it exists, else the length the file's header gave. */
     double getLength() const override;
@@ -65,8 +65,8 @@ public:
     /** Loads when the file exists; progress is 1 afterwards, however it ends. */
     void startLoading() override;
 
-    /** Draws the overview; nothing until overviews exist. */
-    void paintPreview (juce::Graphics&, juce::Rectangle<int>) override {}
+    /** Draws every channel's whole overview in an equal band of the area, from the top down. */
+    void paintPreview (juce::Graphics& g, juce::Rectangle<int> area) override;
 
     double getProgress() const override { return progress.load(); }
 
@@ -78,6 +78,7 @@ public:
 
 private:
     void refreshClients();
+    void makeOverview();
 
     std::atomic<int> loaded{0};
     std::atomic<double> progress{0.0};
@@ -90,6 +91,7 @@ private:
     mutable juce::CriticalSection bufferLock;
     std::atomic<juce::AudioBuffer<float>*> buffer{nullptr};
     std::unique_ptr<PaddedAudioBuffer> padded;
+    std::unique_ptr<AudioDataOverviewImage> overview;
     bool kept = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioDataPart)

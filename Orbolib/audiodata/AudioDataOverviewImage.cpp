@@ -1,0 +1,441 @@
+#include "AudioDataOverviewImage.h"
+#include "AudioDataPart.h"
+#include "AudioFormatManagerEx.h"
+
+#include "Orbolib/gui/BriskoLook.h"
+
+#include <cmath>
+
+AudioDataOverviewImage::AudioDataOverviewImage()
+    : juce::Thread ("overviewimage")
+{
+}
+
+AudioDataOverviewImage::AudioDataOverviewImage (AudioDataPart& owner, juce::AudioBuffer<float>* sampleBuffer)
+    : juce::Thread ("loverviewimage")
+    , Resource (owner.getManager())
+    , part (&owner)
+{
+    setSource (owner.getFile(), sampleBuffer);
+}
+
+AudioDataOverviewImage::~AudioDataOverviewImage()
+{
+    stopComputation();
+    sendClassMessage (0);
+}
+
+void AudioDataOverviewImage::stopComputation()
+{
+    // A thread killed in the middle of a read or a write would leave locks and files behind.
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+}
+
+void AudioDataOverviewImage::setSource (const juce::File& file, juce::AudioBuffer<float>* sampleBuffer)
+{
+    if (file == sourceFile && sampleBuffer == samples)
+        return;
+
+    stopComputation();
+
+    // Only now can no block of the old run finish and publish counts that belong to the old buffer.
+    processed.store (0, std::memory_order_release);
+    peaksWritten.store (0, std::memory_order_release);
+    totalFrames.store (0, std::memory_order_release);
+    samples = sampleBuffer;
+
+    juce::int64 total = 0;
+    int channels = 0;
+    lengthKnown = true;
+
+    if (file.existsAsFile())
+    {
+        peakFile = file.withFileExtension ("wpk");
+        reader = AudioFormatManagerEx::getInstance()->createReaderFor (file);
+
+        // A rate beyond what any device plays is a damaged header, not a sample.
+        if (reader != nullptr &&
+            !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
+            reader.reset();
+
+        if (reader == nullptr)
+            return;
+
+        sourceFile = file;
+        total = reader->lengthInSamples;
+        channels = (int)reader->numChannels;
+
+        // A decoder's length is only a claim: loaded samples tell the truth, else the computation finds it.
+        if (samples != nullptr)
+            total = juce::jmin (total, (juce::int64)samples->getNumSamples());
+        else
+            lengthKnown = reader->isLengthBoundByFileSize();
+    }
+    else
+    {
+        reader.reset();
+        peakFile = juce::File();
+
+        if (samples == nullptr)
+            return;
+
+        sourceFile = file;
+        total = samples->getNumSamples();
+        channels = samples->getNumChannels();
+    }
+
+    const auto blocks = getNumBlocks (total);
+
+    if (blocks == 0 || channels == 0)
+        return;
+
+    totalFrames.store (total, std::memory_order_release);
+    expectedPeakFrames = 2 * blocks;
+
+    // Without a known length the buffer starts small and grows by what is decoded.
+    const auto frames =
+        lengthKnown ? expectedPeakFrames : juce::jmin (expectedPeakFrames, (juce::int64)2 * initialBlocks);
+    auto fresh = std::make_unique<juce::AudioBuffer<float>> (channels, (int)frames);
+    fresh->clear();
+    {
+        const juce::ScopedLock sl (peakLock);
+        std::swap (peaks, fresh);
+    }
+
+    computing.store (true, std::memory_order_release);
+    startThread();
+}
+
+void AudioDataOverviewImage::replacePeaks (int numFrames, int framesToKeep)
+{
+    auto replacement = std::make_unique<juce::AudioBuffer<float>> (peaks->getNumChannels(), numFrames);
+    replacement->clear();
+
+    for (int c = 0; c < peaks->getNumChannels(); ++c)
+        replacement->copyFrom (c, 0, *peaks, c, 0, juce::jmin (framesToKeep, numFrames));
+
+    const juce::ScopedLock sl (peakLock);
+    std::swap (peaks, replacement);
+}
+
+bool AudioDataOverviewImage::isComplete (int* numPeakFrames) const
+{
+    const juce::ScopedLock sl (peakLock);
+    const auto frames = peaks != nullptr ? peaks->getNumSamples() : 0;
+
+    if (numPeakFrames != nullptr)
+        *numPeakFrames = frames;
+
+    return peaks != nullptr && !computing.load (std::memory_order_acquire) &&
+           peaksWritten.load (std::memory_order_acquire) >= frames;
+}
+
+int AudioDataOverviewImage::getNumChannels() const
+{
+    return reader != nullptr ? (int)reader->numChannels : 0;
+}
+
+void AudioDataOverviewImage::run()
+{
+    if (reader != nullptr)
+        runFileMode();
+    else
+        runMemoryMode();
+
+    computing.store (false, std::memory_order_release);
+}
+
+namespace
+{
+// The last frame of a block in which any channel is not zero, or -1.
+int lastFrameWithData (const juce::AudioBuffer<float>& block, int numFrames)
+{
+    int last = -1;
+
+    for (int c = 0; c < block.getNumChannels(); ++c)
+        for (int i = numFrames; --i > last;)
+            if (block.getSample (c, i) != 0.0f)
+            {
+                last = i;
+                break;
+            }
+
+    return last;
+}
+} // namespace
+
+void AudioDataOverviewImage::runFileMode()
+{
+    const auto channels = peaks->getNumChannels();
+    const auto total = getTotalFrames();
+    const auto state = loadPeakFile();
+
+    if (state == PeakFileState::reused)
+        return;
+
+    // One channel of block per source channel: channel c's peaks come from channel c.
+    juce::AudioBuffer<float> block (channels, framesPerBlock);
+    juce::int64 position = 0;
+    int written = 0;
+
+    while (position < total)
+    {
+        if (threadShouldExit())
+            return;
+
+        auto n = (int)juce::jmin ((juce::int64)framesPerBlock, total - position);
+
+        if (written + 2 > peaks->getNumSamples())
+        {
+            if (lengthKnown || written + 2 > expectedPeakFrames)
+                break;
+
+            replacePeaks ((int)juce::jmin (expectedPeakFrames, (juce::int64)peaks->getNumSamples() * 2),
+                          written);
+        }
+
+        if (!reader->read (block.getArrayOfWritePointers(), channels, position, n))
+            block.clear();
+
+        // Past the end of its data a decoder gives zeros: the data ends after the last frame that
+        // is not silent in the block where it ran out.
+        bool ranOut = false;
+
+        if (!lengthKnown && reader->hasRunOutOfData())
+        {
+            if (const auto last = lastFrameWithData (block, n); last < n - 1)
+            {
+                n = last + 1;
+                ranOut = true;
+            }
+        }
+
+        if (n > 0)
+        {
+            auto& peakBuffer = *peaks;
+
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto range = juce::FloatVectorOperations::findMinAndMax (block.getReadPointer (c), n);
+                peakBuffer.setSample (c, written, range.getStart());
+                peakBuffer.setSample (c, written + 1, range.getEnd());
+            }
+
+            written += 2;
+            position += n;
+            peaksWritten.store (written, std::memory_order_release);
+            processed.store (position, std::memory_order_release);
+        }
+
+        if (ranOut)
+            break;
+    }
+
+    if (!lengthKnown)
+    {
+        if (written != peaks->getNumSamples())
+            replacePeaks (written, written);
+
+        totalFrames.store (position, std::memory_order_release);
+        processed.store (position, std::memory_order_release);
+    }
+
+    if (written > 0 && state != PeakFileState::foreign && !threadShouldExit())
+        writePeakFile();
+}
+
+void AudioDataOverviewImage::runMemoryMode()
+{
+    auto& peakBuffer = *peaks;
+    const auto numPeakFrames = peakBuffer.getNumSamples();
+    const auto channels = juce::jmin (peakBuffer.getNumChannels(), samples->getNumChannels());
+    auto* owner = part.get(); // the part owns this overview and ends this thread before it goes
+    auto total = (juce::int64)samples->getNumSamples();
+
+    if (owner != nullptr)
+        total = juce::jmin (total, (juce::int64)owner->getLength());
+
+    juce::int64 position = 0;
+    int written = 0;
+
+    while (position < total && written + 2 <= numPeakFrames)
+    {
+        if (threadShouldExit())
+            return;
+
+        const auto n = (int)juce::jmin ((juce::int64)framesPerBlock, total - position);
+
+        while (owner != nullptr && owner->getLoadedSamples() < position + n)
+        {
+            if (threadShouldExit())
+                return;
+
+            wait (5);
+        }
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto range =
+                juce::FloatVectorOperations::findMinAndMax (samples->getReadPointer (c, (int)position), n);
+            peakBuffer.setSample (c, written, range.getStart());
+            peakBuffer.setSample (c, written + 1, range.getEnd());
+        }
+
+        written += 2;
+        position += n;
+        peaksWritten.store (written, std::memory_order_release);
+        processed.store (position, std::memory_order_release);
+    }
+}
+
+AudioDataOverviewImage::PeakFileState AudioDataOverviewImage::loadPeakFile()
+{
+    if (!peakFile.exists())
+        return PeakFileState::absent;
+
+    // Only a file that opens as WAV is ours; anything else by that name may be someone else's.
+    auto wpk = AudioFormatManagerEx::getInstance()->createWavReaderFor (peakFile);
+
+    if (wpk == nullptr)
+        return PeakFileState::foreign;
+
+    if (wpk->lengthInSamples != expectedPeakFrames || (int)wpk->numChannels != peaks->getNumChannels())
+        return PeakFileState::stale;
+
+    // Its frames are what its bytes hold, so a buffer of that size is no claim.
+    if (peaks->getNumSamples() != (int)expectedPeakFrames)
+        replacePeaks ((int)expectedPeakFrames, 0);
+
+    auto& peakBuffer = *peaks;
+
+    if (!wpk->read (peakBuffer.getArrayOfWritePointers(), peakBuffer.getNumChannels(), 0,
+                    peakBuffer.getNumSamples()))
+    {
+        peakBuffer.clear();
+        return PeakFileState::stale;
+    }
+
+    processed.store (getTotalFrames(), std::memory_order_release);
+    peaksWritten.store (peakBuffer.getNumSamples(), std::memory_order_release);
+    return PeakFileState::reused;
+}
+
+void AudioDataOverviewImage::writePeakFile()
+{
+    // Written beside the target and renamed into place: FileOutputStream appends to an existing
+    // file, and a half-written peak file must never be taken for a whole one.
+    juce::TemporaryFile temp (peakFile);
+    {
+        auto out = temp.getFile().createOutputStream (16384);
+
+        if (out == nullptr || out->failedToOpen())
+            return;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            out.get(), reader->sampleRate, (unsigned int)peaks->getNumChannels(), 16, {}, 0));
+
+        if (writer == nullptr)
+            return;
+
+        out.release();
+
+        if (!writer->writeFromAudioSampleBuffer (*peaks, 0, peaks->getNumSamples()))
+            return;
+    }
+
+    // A computation stopped now leaves no peak file; an unwritable folder leaves the peaks in memory.
+    if (!threadShouldExit())
+        temp.overwriteTargetFileWithTemporary();
+}
+
+void AudioDataOverviewImage::paint (juce::Graphics& g, int x, int y, int w, int h, double start, double end,
+                                    int channel)
+{
+    const auto& look = *BriskoLook::getInstance();
+    const juce::ScopedLock sl (peakLock);
+
+    if (peaks == nullptr)
+    {
+        g.setColour (look.textColour);
+        g.drawFittedText ("no peak data", x, y, w, h, juce::Justification::centred, 3);
+        return;
+    }
+
+    // Both divide below: a width of 0 by w, a stretch without frames by n / s.
+    if (w <= 0 || channel < 0 || !std::isfinite (start) || !std::isfinite (end))
+        return;
+
+    start = juce::jlimit (0.0, 1.0, start);
+    end = juce::jlimit (0.0, 1.0, end);
+
+    const auto total = getTotalFrames();
+    auto n = (juce::int64) ((double)total * (end - start));
+    auto s = juce::jmax ((juce::int64)1, n / w);
+    const float* data = nullptr;
+    juce::int64 frames = 0, available = 0;
+
+    if (samples != nullptr && s <= framesPerBlock && channel < samples->getNumChannels())
+    {
+        data = samples->getReadPointer (channel);
+        frames = available = samples->getNumSamples();
+    }
+    else
+    {
+        if (channel >= peaks->getNumChannels())
+            return;
+
+        data = peaks->getReadPointer (channel);
+        frames = peaks->getNumSamples();
+        available = peaksWritten.load (std::memory_order_acquire);
+        n = (juce::int64) ((end - start) * (double)frames);
+        s = juce::jmax ((juce::int64)1, n / w);
+    }
+
+    if (n <= 0)
+        return;
+
+    const auto first = juce::jmin ((juce::int64) ((double)frames * start), frames);
+    const auto last = juce::jmin (first + n, frames);
+    const auto pixelsPerStep = (float)w / (float)(n / s);
+    const auto fraction = [] (float v) { return v < -1.0f ? 1.0f : (1.0f - juce::jmin (1.0f, v)) * 0.5f; };
+    const auto yOf = [y, h] (float f) { return (float)y + (float)h * f; };
+    const auto dim = look.textColour.withMultipliedBrightness (0.75f);
+    auto lo = 0.0f, hi = 0.0f;
+    auto stepX = (float)x;
+
+    for (auto index = first; index < last; index += s)
+    {
+        const auto k = juce::jmin (s, last - index);
+
+        // Peaks still being written repeat the previous step's pair.
+        if (index + k <= available)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (data + index, (int)k);
+            lo = range.getStart();
+            hi = range.getEnd();
+        }
+
+        const auto top = fraction (hi), bottom = fraction (lo);
+
+        for (int j = 0; (float)j < pixelsPerStep; ++j)
+        {
+            const auto column = juce::roundToInt (stepX + (float)j);
+            g.setColour (look.textColour);
+            g.drawVerticalLine (column, yOf (juce::jmin (top, 0.5f)), yOf (juce::jmax (bottom, 0.5f)));
+            g.setColour (dim);
+            g.drawVerticalLine (column, yOf (top), yOf (bottom));
+        }
+
+        stepX += pixelsPerStep;
+    }
+
+    if (const auto done = processed.load (std::memory_order_acquire); done < total)
+    {
+        g.setFont ((float)(h / 2));
+        g.setColour (look.accentColour.withAlpha (0.5f));
+        g.drawFittedText (juce::String (juce::roundToInt ((double)done / (double)total * 100.0)) + "%", x, y,
+                          w, h, juce::Justification::centred, 1);
+    }
+}
