@@ -6,14 +6,15 @@
 template <class T> class PresetList : public PresetListBase
 {
 public:
-    PresetList (const juce::String& type, const juce::String& folder, const juce::String& extra = {})
-        : PresetListBase (type, folder, extra)
+    PresetList (const juce::String& presetType, const juce::String& presetFolder,
+                const juce::String& extraFolder = {})
+        : PresetListBase (presetType, presetFolder, extraFolder)
     {
         loadInit();
     }
 
-    explicit PresetList (PresetProduct& product)
-        : PresetListBase (product)
+    explicit PresetList (PresetProduct& owningProduct)
+        : PresetListBase (owningProduct)
     {
         loadInit();
     }

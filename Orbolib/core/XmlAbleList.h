@@ -72,8 +72,8 @@ protected:
     */
     void restoreSelection (const juce::XmlElement* element, int readFlags)
     {
-        auto& selection = getSelection();
-        selection.deselectAll();
+        auto& chosen = getSelection();
+        chosen.deselectAll();
 
         if (element == nullptr || readFlags != XmlFlags::fullState)
             return;
@@ -81,6 +81,6 @@ protected:
         if (auto* stored = element->getChildByName ("selecteditems"))
             for (auto* child : stored->getChildIterator())
                 if (auto* item = dynamic_cast<ItemType*> (getItem (child->getIntAttribute ("value", 0))))
-                    selection.addToSelection (item);
+                    chosen.addToSelection (item);
     }
 };
