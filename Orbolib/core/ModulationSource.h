@@ -51,7 +51,7 @@ public:
     void releaseResources() override;
 
     /** The id that connections store as "sourceid". */
-    juce::String getIdString() const { return getId().toString(); }
+    virtual juce::String getIdString() const { return getId().toString(); }
 
     /** The row component comes with the widget kit; none yet. */
     virtual juce::Component* createGUI() { return nullptr; }

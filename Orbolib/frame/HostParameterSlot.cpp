@@ -58,8 +58,9 @@ float HostParameterSlot::getDefaultValue() const
 juce::String HostParameterSlot::getName (int maximumStringLength) const
 {
     const auto* p = getBoundParameter();
-    return (p != nullptr ? p->getDisplayName() : juce::String (placeholder))
-        .substring (0, maximumStringLength);
+    // A parameter named as the slot only holds the slot until something is bound to it.
+    const bool bound = p != nullptr && p->getDisplayName() != getParameterID();
+    return (bound ? p->getDisplayName() : juce::String (placeholder)).substring (0, maximumStringLength);
 }
 
 juce::String HostParameterSlot::getText (float, int maximumStringLength) const

@@ -1,0 +1,98 @@
+#include "MidiLearner.h"
+#include "MidiRemoteHub.h"
+
+#include "Orbolib/core/HistorySource.h"
+#include "Orbolib/core/ModulationTarget.h"
+#include "Orbolib/core/OrboHistory.h"
+
+MidiLearner::MidiLearner (MidiSender* s)
+    : MidiListener (s)
+{
+    setListening (true);
+}
+
+MidiLearner::~MidiLearner()
+{
+    setListening (false);
+}
+
+void MidiLearner::handleMidiMessage (const juce::MidiMessage& message)
+{
+    if (!message.isController())
+        return;
+
+    lastController.store (message.getControllerNumber());
+    receivedCount.fetch_add (1);
+    requestNotification();
+}
+
+void MidiLearner::update()
+{
+    const int n = lastController.load();
+    if (n < 0 || closed)
+        return;
+
+    text = ControllerModulationSource::nameForController (n);
+    sendChangeMessage();
+
+    // Accepted here, on the message thread: a burst of messages gives one update.
+    if (autoAccept.isOn())
+        accept();
+}
+
+void MidiLearner::close()
+{
+    if (closed)
+        return;
+
+    closed = true;
+    setListening (false);
+    sendChangeMessage();
+}
+
+//==============================================================================
+MidiModulationConnectionCreator::MidiModulationConnectionCreator (MidiRemoteHub* h, ModulationTarget* t)
+    : MidiLearner (h != nullptr ? &h->getSender() : nullptr)
+    , hub (h)
+    , target (t)
+{
+}
+
+void MidiModulationConnectionCreator::accept()
+{
+    if (isClosed() || getReceivedCount() == 0)
+        return;
+
+    auto* h = hub.get();
+    auto* t = target.get();
+    if (h != nullptr && t != nullptr)
+        learn (*h, *t, getLastController(), history, processingLock);
+
+    close();
+}
+
+bool MidiModulationConnectionCreator::learn (MidiRemoteHub& h, ModulationTarget& t, int n,
+                                             OrboHistory* history, juce::CriticalSection* processingLock)
+{
+    if (history != nullptr)
+        beginTransactionOn (*history, "learn controller");
+
+    juce::CriticalSection unused;
+    const juce::ScopedLock sl (processingLock != nullptr ? *processingLock : unused);
+    auto action = std::make_unique<ClassicMidiModulationSources::UndoableControllerLearn> (
+        &h.getMidiSourceSet(), -1, n);
+
+    if (history != nullptr)
+        history->perform (action.release());
+    else
+        action->perform();
+
+    auto* s = h.getMidiSourceSet().findController (n);
+    if (s == nullptr)
+        return false;
+
+    if (t.findConnection (s, 0) != nullptr)
+        return false;
+
+    return t.createConnection (s, 0, history) != nullptr;
+}
