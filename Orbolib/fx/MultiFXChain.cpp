@@ -106,6 +106,9 @@ void MultiFXChain::itemDropped (int x, int y, DragPayload* payload)
 
 void MultiFXChain::prepare (int newBlockSize, double newSampleRate)
 {
+    // A render thread may prepare the chain while the message thread adds an element.
+    const juce::ScopedLock sl (getLock());
+
     // A voice chain's state lives in the voices.
     if (flags == 0)
     {
@@ -121,6 +124,8 @@ void MultiFXChain::prepare (int newBlockSize, double newSampleRate)
 
 void MultiFXChain::releaseResources()
 {
+    const juce::ScopedLock sl (getLock());
+
     AudioItemList::releaseResources();
 
     const auto& elements = getTypedItems();

@@ -1,4 +1,5 @@
 #include "MultiFXChainElement.h"
+#include "ModulationSnapshot.h"
 #include "MultiFXChain.h"
 #include "MultiFXChainElementFactory.h"
 #include <cstddef>
@@ -16,6 +17,9 @@
 
 namespace
 {
+// Set only by a thread rendering a chain outside the audio callback, for the length of a chunk.
+thread_local const ModulationSnapshot* threadSnapshot = nullptr;
+
 // Grows the storage without keeping the frames; the frame count in use stays.
 void reserveFrames (SSE2Buffer& buffer, int frames)
 {
@@ -524,10 +528,33 @@ void MultiFXChainElement::sizeBuffers()
 }
 
 //==============================================================================
+const ModulationSnapshot* MultiFXChainElement::getThreadSnapshot() noexcept
+{
+    return threadSnapshot;
+}
+
+ModulationSnapshot::ScopedUse::ScopedUse (const ModulationSnapshot& snapshot) noexcept
+    : previous (threadSnapshot)
+{
+    threadSnapshot = &snapshot;
+}
+
+ModulationSnapshot::ScopedUse::~ScopedUse()
+{
+    threadSnapshot = previous;
+}
+
 void MultiFXChainElement::applyConnections (ModulationTarget& target, double* curve, int numFrames) noexcept
 {
     if (curve == nullptr || numFrames <= 0)
         return;
+
+    // A renderer off the audio thread must not read connections the other threads change.
+    if (const auto* snapshot = threadSnapshot)
+    {
+        snapshot->apply (target, curve, numFrames);
+        return;
+    }
 
     const auto& connections = target.getSampleConnections();
     const bool additive = target.areConnectionsAdditive();

@@ -20,6 +20,7 @@
 class MultiFXChain;
 class MultiFXChainElementFactory;
 class ModulationConnection;
+class ModulationSnapshot;
 class ModulationTarget;
 template <typename> class MultiClientAudioSampleBuffer;
 
@@ -221,6 +222,9 @@ public:
         times and nothing is read past its end; a muted source or an empty buffer counts as none.
     */
     static void applyConnections (ModulationTarget& target, double* curve, int numFrames) noexcept;
+
+    /** The snapshot the calling thread renders with (ModulationSnapshot::ScopedUse), or null. */
+    static const ModulationSnapshot* getThreadSnapshot() noexcept;
 
     /** The realtime curve of every parameter of the list for numFrames frames (last to first). */
     void fillRealtimeCurves (int numFrames) noexcept;

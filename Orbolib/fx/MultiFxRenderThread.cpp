@@ -1,0 +1,226 @@
+#include "MultiFxRenderThread.h"
+#include "MultiFXChain.h"
+
+#include <algorithm>
+
+MultiFxRenderThread::MultiFxRenderThread (Buffer* source, MultiFXChain* chainToRender,
+                                          juce::CriticalSection& lock)
+    : juce::Thread ("MultiFxRenderer")
+    , input (source)
+    , chain (chainToRender)
+    , processingLock (lock)
+{
+}
+
+MultiFxRenderThread::~MultiFxRenderThread()
+{
+    stopRender();
+}
+
+void MultiFxRenderThread::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    stopRender();
+
+    if (chain != nullptr && !chain->getActiveItems().isEmpty())
+        startRender();
+    else
+        progress.store (0.0, std::memory_order_release);
+}
+
+void MultiFxRenderThread::stopRender()
+{
+    // A chunk may take longer than any timeout; a killed thread would leave the chain's lock held.
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+}
+
+void MultiFxRenderThread::startRender()
+{
+    stopRender();
+    progress.store (0.0, std::memory_order_release);
+    startThread();
+}
+
+//==============================================================================
+MultiFxRenderThread::Buffer* MultiFxRenderThread::acquireRenderBuffer()
+{
+    const auto* current = published.load (std::memory_order_acquire);
+    const auto finished = blocksFinished.load (std::memory_order_acquire);
+    Buffer* chosen = nullptr;
+
+    for (auto it = storage.begin(); it != storage.end();)
+    {
+        auto* b = it->buffer.get();
+        const bool unheld = b != current && (!it->everPublished || finished > it->swappedOutAt);
+
+        if (!unheld)
+        {
+            ++it;
+        }
+        else if (chosen == nullptr)
+        {
+            chosen = b;
+            it->everPublished = false;
+            ++it;
+        }
+        else
+        {
+            // A spare that no player can hold any more.
+            it = storage.erase (it);
+        }
+    }
+
+    if (chosen == nullptr)
+    {
+        storage.push_back ({std::make_unique<Buffer>(), false, 0});
+        chosen = storage.back().buffer.get();
+    }
+
+    return chosen;
+}
+
+void MultiFxRenderThread::publish (Buffer* rendered)
+{
+    auto* old = published.exchange (rendered, std::memory_order_acq_rel);
+
+    // Read after the swap: a block that may still hold the old buffer ends after this count.
+    const auto now = blocksFinished.load (std::memory_order_acquire);
+
+    for (auto& s : storage)
+    {
+        if (s.buffer.get() == old)
+            s.swappedOutAt = now;
+
+        if (s.buffer.get() == rendered)
+            s.everPublished = true;
+    }
+}
+
+//==============================================================================
+void MultiFxRenderThread::run()
+{
+    progress.store (0.0, std::memory_order_release);
+
+    if (chain == nullptr)
+        return;
+
+    // Read once; the owner stops the render before it repoints or refills the input.
+    int n = 0;
+    const float* first = nullptr;
+    const float* second = nullptr;
+
+    if (input != nullptr && input->getNumDescriptors() > 0 && input->getChannelData (0) != nullptr)
+    {
+        first = input->getChannelData (0);
+        second = first;
+        n = std::min (input->getNumSamples(), input->getChannelLength (0));
+
+        if (input->getNumChannels() >= 2 && input->getNumDescriptors() >= 2 &&
+            input->getChannelData (1) != nullptr)
+        {
+            second = input->getChannelData (1);
+            n = std::min (n, input->getChannelLength (1));
+        }
+
+        n = std::max (0, n);
+    }
+
+    auto* out = acquireRenderBuffer();
+    const int outFrames = n + 2 * guardFrames;
+    out->setSize (2, outFrames);
+
+    for (int ch : {1, 0})
+        if (auto* d = out->getChannelData (ch))
+            std::fill (d, d + std::min (outFrames, out->getChannelLength (ch)), 0.0f);
+
+    const double rate = chain->getSampleRate();
+    {
+        const juce::ScopedLock cl (chain->getLock());
+        chain->releaseResources();
+
+        // Prepared for the chunk it will run, so no element grows its buffers per chunk.
+        chain->prepare (chunkSize, rate);
+    }
+
+    const int latency = std::max (0, chain->getLatencySamples());
+
+    Buffer work;
+    work.prepare (2, chunkSize);
+    float* work0 = work.getChannelData (0);
+    float* work1 = work.getChannelData (1);
+    std::fill (work0, work0 + chunkSize, 0.0f);
+    std::fill (work1, work1 + chunkSize, 0.0f);
+
+    float* out0 = out->getChannelData (0);
+    float* out1 = out->getChannelData (1);
+
+    const juce::int64 total = (juce::int64)n + latency;
+    juce::int64 r = 0, w = 0, p = 0, remaining = total;
+
+    while (remaining > 0)
+    {
+        const int chunk = (int)std::min<juce::int64> (remaining, chunkSize);
+
+        for (int l = 0; l < chunk; ++l)
+        {
+            if (r < n)
+            {
+                work0[l] = first[r];
+                work1[l] = second[r];
+                ++r;
+            }
+            else
+            {
+                // The latency tail is fed silence.
+                work0[l] = 0.0f;
+                work1[l] = 0.0f;
+            }
+        }
+
+        // The constants first, under the processing lock; the chain's lock only afterwards and
+        // never while the processing lock is wanted.
+        {
+            const juce::ScopedLock pl (processingLock);
+            snapshot.take (*chain);
+        }
+
+        {
+            const juce::ScopedLock cl (chain->getLock());
+            const ModulationSnapshot::ScopedUse use (snapshot);
+            chain->processFloatBlock (work);
+        }
+
+        for (int l = 0; l < chunk; ++l)
+        {
+            if (p + l >= latency && w < n)
+            {
+                out0[guardFrames + w] = work0[l];
+                out1[guardFrames + w] = work1[l];
+                ++w;
+            }
+        }
+
+        p += chunk;
+        remaining -= chunk;
+
+        if (remaining == 0)
+        {
+            // The buffer first, then the progress the players test before they read it.
+            publish (out);
+            progress.store (1.0, std::memory_order_release);
+        }
+        else
+        {
+            progress.store ((double)p / (double)total, std::memory_order_release);
+        }
+
+        sendChangeMessage();
+
+        if (threadShouldExit())
+            break;
+    }
+
+    // Nothing to render: ten zero frames, progress stays 0, so the players keep the input.
+    if (total == 0)
+        publish (out);
+}

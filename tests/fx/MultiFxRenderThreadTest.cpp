@@ -1,0 +1,341 @@
+#include "NestedChainTypes.h"
+
+#include "Orbolib/fx/MultiFxRenderThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using Buffer = MultiClientAudioSampleBuffer<float>;
+
+// Channel c, frame k: a distinct value on every frame and channel, exact in float.
+float sampleAt (int c, int k)
+{
+    return (float)((k + 1) * (c == 0 ? 1 : -1));
+}
+
+std::unique_ptr<Buffer> makeInput (int channels, int frames)
+{
+    auto b = std::make_unique<Buffer>();
+    b->setSize (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int k = 0; k < frames; ++k)
+            b->getChannelData (c)[k] = sampleAt (c, k);
+    return b;
+}
+
+// Keeps, per call, the render's progress and whether its gain curve was one constant.
+class WatchingElement : public CurveElement
+{
+public:
+    WatchingElement()
+    {
+        progressSeen.reserve (256);
+        curveValues.reserve (256);
+    }
+
+    void processStereoFrames (SSE2Buffer& frames, __m128d* state) override
+    {
+        entered.fetch_add (1);
+
+        if (gate != nullptr && entered.load() == 1)
+        {
+            reachedGate->signal();
+            gate->wait (10000);
+        }
+
+        if (sleepMs > 0)
+            juce::Thread::sleep (sleepMs);
+
+        const double p = watched != nullptr ? watched->getProgress() : 0.0;
+        if (p == 0.0 && !progressSeen.empty() && progressSeen.back() > 0.0)
+            restarts.fetch_add (1);
+        progressSeen.push_back (p);
+
+        CurveElement::processStereoFrames (frames, state);
+
+        const auto& curve = gain->buffer;
+        bool constant = curve.size > 0;
+        for (int k = 1; k < curve.size; ++k)
+            constant = constant && curve.data[k] == curve.data[0];
+        curveValues.push_back (constant ? curve.data[0] : -1.0);
+
+        left.fetch_add (1);
+    }
+
+    const MultiFxRenderThread* watched = nullptr;
+    std::vector<double> progressSeen;
+    std::vector<double> curveValues;
+    std::atomic<int> entered{0};
+    std::atomic<int> left{0};
+    std::atomic<int> restarts{0};
+    int sleepMs = 0;
+    juce::WaitableEvent* gate = nullptr;
+    juce::WaitableEvent* reachedGate = nullptr;
+};
+
+struct RenderRig
+{
+    explicit RenderRig (std::unique_ptr<Buffer> in)
+        : input (std::move (in))
+    {
+        chain.prepare (512, 44100.0);
+        static_cast<ModulationInfo&> (chain).setFrom (modulation.context);
+    }
+
+    WatchingElement* addWatcher()
+    {
+        auto* e = new WatchingElement();
+        e->watched = &thread;
+        e->moveToList (&chain, -1, nullptr);
+        return e;
+    }
+
+    bool finish() { return thread.waitForThreadToExit (20000); }
+
+    ModulationRig modulation;
+    juce::CriticalSection processingLock;
+    std::unique_ptr<Buffer> input;
+    MultiFXChain chain{0};
+    MultiFxRenderThread thread{input.get(), &chain, processingLock};
+};
+
+// Frames 5 + j hold input frame j; the five frames on either side are zero.
+void expectTrimmedCopy (const Buffer& out, const Buffer& in, int inputChannelOfSecond)
+{
+    const int n = in.getNumSamples();
+    ASSERT_EQ (out.getNumChannels(), 2);
+    ASSERT_EQ (out.getNumSamples(), n + 10);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const int source = c == 0 ? 0 : inputChannelOfSecond;
+        const float* o = out.getChannelData (c);
+        for (int k = 0; k < 5; ++k)
+        {
+            EXPECT_EQ (o[k], 0.0f);
+            EXPECT_EQ (o[n + 5 + k], 0.0f);
+        }
+        for (int j = 0; j < n; ++j)
+            ASSERT_EQ (o[5 + j], in.getChannelData (source)[j]) << "channel " << c << " frame " << j;
+    }
+}
+} // namespace
+
+TEST (MultiFxRenderThread, rendersInChunksAndTrimsTheLatency)
+{
+    struct Case
+    {
+        int latency;
+        std::vector<double> progressBeforeChunks;
+    };
+
+    const std::vector<Case> cases{{0, {0.0, 0.512}}, {64, {0.0, 512.0 / 1064.0, 1024.0 / 1064.0}}};
+
+    for (const auto& c : cases)
+    {
+        RenderRig rig (makeInput (2, 1000));
+        auto* watcher = rig.addWatcher();
+        if (c.latency > 0)
+            (new FixedLatencyElement (c.latency))->moveToList (&rig.chain, -1, nullptr);
+
+        rig.thread.startRender();
+        ASSERT_TRUE (rig.finish());
+
+        EXPECT_EQ (watcher->progressSeen, c.progressBeforeChunks) << "latency " << c.latency;
+        EXPECT_EQ (watcher->framesSeen, 512);
+        EXPECT_EQ (rig.thread.getProgress(), 1.0);
+
+        const auto* out = rig.thread.getPublishedOutput();
+        ASSERT_NE (out, nullptr);
+        expectTrimmedCopy (*out, *rig.input, 1);
+    }
+}
+
+TEST (MultiFxRenderThread, aMonoInputFeedsBothChannels)
+{
+    RenderRig rig (makeInput (1, 700));
+    rig.addWatcher();
+
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.finish());
+    const auto* out = rig.thread.getPublishedOutput();
+    ASSERT_NE (out, nullptr);
+    expectTrimmedCopy (*out, *rig.input, 0);
+}
+
+TEST (MultiFxRenderThread, anEmptyInputOrAChainWithoutElementsIsNotPlayed)
+{
+    RenderRig empty (std::make_unique<Buffer>());
+    empty.addWatcher();
+    empty.thread.startRender();
+    ASSERT_TRUE (empty.finish());
+    EXPECT_EQ (empty.thread.getProgress(), 0.0);
+    ASSERT_NE (empty.thread.getPublishedOutput(), nullptr);
+    EXPECT_EQ (empty.thread.getPublishedOutput()->getNumSamples(), 10);
+
+    // Without active elements a change leaves progress at 0 and starts nothing.
+    RenderRig none (makeInput (2, 100));
+    none.thread.changeListenerCallback (nullptr);
+    EXPECT_FALSE (none.thread.isThreadRunning());
+    EXPECT_EQ (none.thread.getProgress(), 0.0);
+    EXPECT_EQ (none.thread.getPublishedOutput(), nullptr);
+}
+
+TEST (MultiFxRenderThread, aParameterChangeRestartsTheRenderFromTheBeginning)
+{
+    RenderRig rig (makeInput (2, 512 * 40));
+    auto* watcher = rig.addWatcher();
+    watcher->sleepMs = 5;
+    rig.chain.getChangeRelay().addChangeListener (&rig.thread);
+    rig.chain.addChangeListener (&rig.thread);
+
+    rig.thread.startRender();
+    while (watcher->entered.load() < 3)
+        juce::Thread::sleep (1);
+
+    watcher->gain->setValue (0.5);
+
+    // The change reaches the thread through the chain's relay on the message thread.
+    for (int i = 0; i < 500 && watcher->restarts.load() == 0; ++i)
+        pumpMessages (10);
+    ASSERT_TRUE (rig.finish());
+
+    rig.chain.getChangeRelay().removeChangeListener (&rig.thread);
+    rig.chain.removeChangeListener (&rig.thread);
+
+    EXPECT_GE (watcher->restarts.load(), 1);
+    EXPECT_EQ (rig.thread.getProgress(), 1.0);
+
+    // The completed render is the one with the new value.
+    const auto* out = rig.thread.getPublishedOutput();
+    ASSERT_NE (out, nullptr);
+    EXPECT_EQ (out->getChannelData (0)[5 + 100], 0.5f * sampleAt (0, 100));
+    EXPECT_EQ (out->getChannelData (1)[5 + 20000], 0.5f * sampleAt (1, 20000));
+}
+
+TEST (MultiFxRenderThread, aSlowChunkIsWaitedForNeverKilled)
+{
+    RenderRig rig (makeInput (2, 2000));
+    auto* watcher = rig.addWatcher();
+    watcher->sleepMs = 400;
+
+    rig.thread.startRender();
+    while (watcher->entered.load() < 1)
+        juce::Thread::sleep (1);
+
+    // Longer than both waits the chain's change used to allow.
+    rig.thread.stopRender();
+    EXPECT_FALSE (rig.thread.isThreadRunning());
+    EXPECT_EQ (watcher->left.load(), watcher->entered.load());
+    EXPECT_EQ (rig.thread.getProgress(), 0.256);
+    EXPECT_EQ (rig.thread.getPublishedOutput(), nullptr);
+
+    // The chain's lock is free again.
+    EXPECT_TRUE (rig.chain.getLock().tryEnter());
+    rig.chain.getLock().exit();
+}
+
+TEST (MultiFxRenderThread, aModulatedParameterRendersWithOneConstantPerChunk)
+{
+    ensureNestingEffects();
+    RenderRig rig (makeInput (2, 1000));
+
+    // One watcher in the chain, one inside a sub-chain, which runs its nested chain on the double path.
+    auto* top = rig.addWatcher();
+    auto* sub = makeNesting<MultiFXSubChain> ("MultiFxChain");
+    sub->moveToList (&rig.chain, -1, nullptr);
+    auto* nested = new WatchingElement();
+    nested->moveToList (&sub->getNestedChain(), -1, nullptr);
+
+    std::vector<double> ramp (64);
+    for (int k = 0; k < 64; ++k)
+        ramp[(size_t)k] = k / 64.0;
+
+    BufferSource* source = nullptr;
+    ASSERT_NE (rig.modulation.connect (*top->gain, ramp, 0.5, &source), nullptr);
+    auto* second = nested->gain->createConnection (source, 0, nullptr);
+    ASSERT_NE (second, nullptr);
+    second->getDepth().setValue (0.25);
+    second->reevaluate();
+
+    juce::WaitableEvent gate, reached;
+    top->gate = &gate;
+    top->reachedGate = &reached;
+
+    rig.thread.startRender();
+    ASSERT_TRUE (reached.wait (10000));
+
+    // Between the chunks the audio thread (here the test, under the processing lock) writes the source.
+    {
+        const juce::ScopedLock sl (rig.processingLock);
+        for (int k = 0; k < 64; ++k)
+            source->buffer.data[k] = 0.5;
+    }
+    gate.signal();
+    ASSERT_TRUE (rig.finish());
+
+    const double last = 63.0 / 64.0;
+    EXPECT_EQ (top->curveValues, (std::vector<double>{1.0 + last * 0.5, 1.0 + 0.5 * 0.5}));
+    EXPECT_EQ (nested->curveValues, (std::vector<double>{1.0 + last * 0.25, 1.0 + 0.5 * 0.25}));
+}
+
+TEST (MultiFxRenderThread, aSwappedOutBufferIsReusedOnlyAfterAnAudioBlock)
+{
+    RenderRig rig (makeInput (2, 300));
+    rig.addWatcher();
+
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.finish());
+    const auto* first = rig.thread.getPublishedOutput();
+
+    // A player may still hold the first: the second render takes a new buffer.
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.finish());
+    const auto* second = rig.thread.getPublishedOutput();
+    EXPECT_NE (second, first);
+    EXPECT_EQ (rig.thread.getNumBuffers(), 2);
+
+    // No audio block has ended since the swap: the first is still held back.
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.finish());
+    EXPECT_EQ (rig.thread.getNumBuffers(), 3);
+
+    // After a block the swapped-out buffers are free: one is reused, the spare let go.
+    rig.thread.audioBlockFinished();
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.finish());
+    EXPECT_EQ (rig.thread.getNumBuffers(), 2);
+    expectTrimmedCopy (*rig.thread.getPublishedOutput(), *rig.input, 1);
+}
+
+TEST (MultiFxRenderThread, theChainsPrepareAndReleaseWaitForItsLock)
+{
+    // What keeps the render's re-preparation from running beside an edit that holds the chain.
+    MultiFXChain chain (0);
+    (new CurveElement())->moveToList (&chain, -1, nullptr);
+
+    for (bool prepare : {true, false})
+    {
+        std::atomic<bool> done{false};
+        chain.getLock().enter();
+        std::thread other (
+            [&]
+            {
+                if (prepare)
+                    chain.prepare (64, 44100.0);
+                else
+                    chain.releaseResources();
+                done = true;
+            });
+
+        juce::Thread::sleep (30);
+        EXPECT_FALSE (done.load()) << (prepare ? "prepare" : "release");
+        chain.getLock().exit();
+        other.join();
+        EXPECT_TRUE (done.load());
+    }
+}
