@@ -1,0 +1,336 @@
+#include "SVFFilter.h"
+#include "MultiFXChain.h"
+#include "MultiFXChainElemtentManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+std::atomic<SVFScaleMaps*> scaleMapsInstance{nullptr};
+std::mutex scaleMapsMutex;
+bool makingScaleMaps = false;
+
+// The cutoff scale: exponential from about 0.01 to 1, the coefficient at 44.1 kHz.
+void fillCutoffScale (DrawableMap& map)
+{
+    const int n = SVFScaleMaps::numSteps;
+    map.steps.resize (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float r = (float)i / (float)(n - 1);
+        const double v = 0.01 * std::pow (100.0, ((double)r + 0.001) * 0.9990009990009991);
+        map.steps.set (i, (double)(float)std::max (v, 1e-6));
+    }
+}
+
+constexpr double dcOffset = 1e-11;
+} // namespace
+
+//==============================================================================
+SVFScaleMaps* SVFScaleMaps::getInstance()
+{
+    if (auto* existing = scaleMapsInstance.load())
+        return existing;
+
+    const std::lock_guard<std::mutex> lock (scaleMapsMutex);
+    if (auto* existing = scaleMapsInstance.load())
+        return existing;
+
+    if (makingScaleMaps)
+        return nullptr;
+
+    makingScaleMaps = true;
+    auto* maps = new SVFScaleMaps();
+    auto* map = new DrawableMap();
+    fillCutoffScale (*map);
+    maps->add (map);
+    scaleMapsInstance.store (maps);
+    makingScaleMaps = false;
+    return maps;
+}
+
+SVFScaleMaps::~SVFScaleMaps()
+{
+    scaleMapsInstance.store (nullptr);
+
+    for (int i = size(); --i >= 0;)
+        remove (i, true);
+}
+
+//==============================================================================
+SVFFilter::CutParameter::CutParameter()
+    : PercentageParameter ("cutoff", 0.0, 0.0, 1.0)
+{
+    setValue (0.5);
+}
+
+SVFFilter::ResParameter::ResParameter()
+    : PercentageParameter ("resonance", 0.0, 0.0, 1.0)
+{
+    setRecalculator (this);
+    setValue (getDefault());
+    recalculate (*this);
+}
+
+void SVFFilter::ResParameter::computeAudioValue (double v)
+{
+    damping = 1.0 - 0.9999 * v;
+    setAudioCopy (damping);
+}
+
+void SVFFilter::ResParameter::recalculate (Parameter&)
+{
+    damping = 1.0 - 0.9999 * getValue();
+    setAudioCopy (damping);
+}
+
+SVFFilter::TypeParameter::TypeParameter()
+    : SimpleParameter ("type", 0.0, 4.0, 0.0)
+{
+    setIntegerMode (true);
+
+    const char* const names[] = {"low pass", "hight pass", "band pass", "notch", "peak"};
+    const char* const icons[] = {"lp", "hp", "bp", "nt", "pk"};
+    for (int i = 0; i < 5; ++i)
+        addOption (new ParameterOption (names[i], icons[i], i));
+
+    setRecalculator (this);
+}
+
+void SVFFilter::TypeParameter::recalculate (Parameter&)
+{
+    // Limited in double first: a restored 1e12 has no defined integer; -1 and 6 pass the signal.
+    cached.store ((int)std::trunc (juce::jlimit (-1.0, 6.0, getValue())), std::memory_order_relaxed);
+}
+
+//==============================================================================
+SVFFilter::SVFFilter()
+    : MultiFXChainElement (12)
+{
+    setName ("SVF");
+    cutoff.setIconName ("eqFreq");
+    resonance.setIconName ("eqGain");
+
+    const char* const poleNames[] = {"12db", "24db", "36db", "48db"};
+    for (int i = 0; i < 4; ++i)
+        poles.addOption (new ParameterOption (poleNames[i], nullptr, nullptr, i + 1));
+
+    if (auto* maps = SVFScaleMaps::getInstance())
+    {
+        scale = maps->getFirst();
+        scaleSize = scale->steps.size();
+        scaleFactor = (float)(scaleSize - 1);
+    }
+
+    coefficients.resize ((size_t)std::max (1, scaleSize), 0.0);
+    rebuildCoefficients (44100.0, 1.0);
+
+    for (auto* p : std::initializer_list<Parameter*>{&cutoff, &resonance, &poles, &type})
+        parameters.addParameter (p, {});
+
+    modulatedParameters.add (&cutoff);
+    modulatedParameters.add (&resonance);
+
+    persistentParts.add (&tripanner);
+}
+
+SVFFilter::~SVFFilter()
+{
+    // The parameters are members: the list must not delete them.
+    parameters.clear();
+}
+
+SVFFilterFXFactory* SVFFilter::registerFactory()
+{
+    auto* registry = MultiFXChainElemtentManager::getInstance();
+    for (int i = 0; i < registry->getNumFactories(); ++i)
+        if (auto* f = dynamic_cast<SVFFilterFXFactory*> (registry->getFactory (i)))
+            return f;
+
+    auto* f = new SVFFilterFXFactory();
+    registry->registerFactory (f, "filter");
+    return f;
+}
+
+void SVFFilter::prepare (int newBlockSize, double newSampleRate)
+{
+    MultiFXChainElement::prepare (newBlockSize, newSampleRate);
+}
+
+void SVFFilter::processingRateChanged (double rate)
+{
+    const double base = getSampleRate();
+    if (!(base > 0.0) || !(rate > 0.0))
+        return;
+
+    // A voice chain runs its elements at the voice rate, without the element's oversampling.
+    auto* holder = getChain();
+    const double factor = holder != nullptr && holder->getChainFlags() != 0 ? 1.0 : rate / base;
+    rebuildCoefficients (base, factor);
+}
+
+void SVFFilter::rebuildCoefficients (double newBaseRate, double factor)
+{
+    if (newBaseRate == baseRate && 44100.0 / (newBaseRate * factor) == rateFactor)
+        return;
+
+    baseRate = newBaseRate;
+    rateFactor = 44100.0 / (newBaseRate * factor);
+    const double baseFactor = 44100.0 / newBaseRate;
+
+    for (int i = 0; i < scaleSize; ++i)
+    {
+        // Above 1 the two-integrator form turns unstable (below a base rate of about 35.7 kHz).
+        const double atBase = std::min (1.0, scale->steps.getUnchecked (i) * baseFactor);
+
+        // The same cutoff at factor x the rate: f = 2 sin (pi fc / fs) solved for fc at the base rate.
+        coefficients[(size_t)i] = factor == 1.0 ? atBase : 2.0 * std::sin (std::asin (0.5 * atBase) / factor);
+    }
+}
+
+int SVFFilter::getStageCount() const noexcept
+{
+    // Four stages of state; a restored "poles" above that must not run more.
+    return (int)std::trunc (juce::jlimit (0.0, 4.0, poles.getValue()));
+}
+
+double SVFFilter::getCoefficient (double c) const noexcept
+{
+    if (scaleSize <= 0)
+        return 0.0;
+
+    c = juce::jlimit (0.0, 1.0, c);
+    const double p = (double)scaleFactor * c;
+    const int j = (int)p;
+    const double r = p - j;
+    return (1.0 - r) * coefficients[(size_t)(j % scaleSize)] +
+           r * coefficients[(size_t)((j + 1) % scaleSize)];
+}
+
+template <int response>
+void SVFFilter::runStage (const Stage& s, __m128d& low, __m128d& high, __m128d& band) const noexcept
+{
+    const __m128d dc = _mm_set1_pd (dcOffset);
+    const __m128d wA = _mm_set1_pd (s.wA), wB = _mm_set1_pd (s.wB), wC = _mm_set1_pd (s.wC);
+    auto* d = s.frames;
+
+    for (int i = 0; i < s.count; ++i)
+    {
+        const __m128d x = d[i];
+        const __m128d f = _mm_set1_pd (getCoefficient (s.cut[i]));
+        const __m128d q = _mm_set1_pd (juce::jlimit (0.0, 1.0, s.res[i]));
+
+        low = _mm_add_pd (low, _mm_mul_pd (f, band));
+        high = _mm_sub_pd (_mm_add_pd (_mm_sub_pd (x, _mm_mul_pd (q, band)), dc), low);
+        band = _mm_add_pd (band, _mm_mul_pd (f, high));
+
+        if constexpr (response == 0)
+            d[i] = _mm_sub_pd (low, dc);
+        else if constexpr (response == 1)
+            d[i] = _mm_sub_pd (high, dc);
+        else if constexpr (response == 2)
+            d[i] = _mm_sub_pd (band, dc);
+        else if constexpr (response == 3)
+            d[i] = _mm_sub_pd (_mm_add_pd (low, band), dc);
+        else if constexpr (response == 4)
+            d[i] = _mm_sub_pd (_mm_add_pd (x, band), dc);
+        else
+            d[i] = _mm_add_pd (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (wA, low), dc), _mm_mul_pd (wC, high)),
+                               _mm_mul_pd (wB, band));
+    }
+}
+
+void SVFFilter::processStereoFrames (SSE2Buffer& frames, __m128d* state)
+{
+    const int stages = getStageCount();
+    if (state == nullptr || stages < 1)
+        return;
+
+    const int n = frames.getSize();
+    const auto& cut = cutoff.buffer;
+    const auto& res = resonance.buffer;
+    if (n == 0 || cut.data == nullptr || res.data == nullptr || std::min (cut.size, res.size) < n)
+        return;
+
+    auto* d = frames.getData();
+
+    for (int k = 0; k < stages; ++k)
+    {
+        __m128d low = state[3 * k];
+        __m128d high = state[3 * k + 1];
+        __m128d band = state[3 * k + 2];
+
+        const int t = type.getCachedType();
+        if (t < 0 || t > 5)
+            continue;
+
+        // The response is chosen once per stage, so the frame loop has no branch.
+        const Stage stage{d,
+                          n,
+                          cut.data,
+                          res.data,
+                          tripanner.getLowPassGain(),
+                          tripanner.getBandPassGain(),
+                          tripanner.getHighPassGain()};
+        switch (t)
+        {
+            case 0:
+                runStage<0> (stage, low, high, band);
+                break;
+            case 1:
+                runStage<1> (stage, low, high, band);
+                break;
+            case 2:
+                runStage<2> (stage, low, high, band);
+                break;
+            case 3:
+                runStage<3> (stage, low, high, band);
+                break;
+            case 4:
+                runStage<4> (stage, low, high, band);
+                break;
+            default:
+                runStage<5> (stage, low, high, band);
+                break;
+        }
+
+        state[3 * k] = low;
+        state[3 * k + 1] = high;
+        state[3 * k + 2] = band;
+    }
+}
+
+//==============================================================================
+SVFFilterFXFactory::SVFFilterFXFactory()
+    : MultiFXChainElementFactory ("SVF")
+{
+}
+
+XmlAbleFactoryProduct* SVFFilterFXFactory::createInstance (const juce::XmlElement* element)
+{
+    auto* filter = new SVFFilter();
+
+    if (element == nullptr)
+    {
+        auto menu = buildTypeMenu (*filter);
+        applyTypeMenuResult (*filter, showMenu (menu));
+    }
+
+    return filter;
+}
+
+juce::PopupMenu SVFFilterFXFactory::buildTypeMenu (SVFFilter& filter)
+{
+    juce::PopupMenu menu;
+    filter.getType().addOptionsToMenu (menu, 0);
+    return menu;
+}
+
+void SVFFilterFXFactory::applyTypeMenuResult (SVFFilter& filter, int result)
+{
+    filter.getType().handleOptionMenuResult (result, 0, nullptr);
+}

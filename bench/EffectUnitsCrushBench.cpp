@@ -1,0 +1,74 @@
+#include "Orbolib/fx/Bitcrusher.h"
+#include "Orbolib/fx/MultiFXChain.h"
+#include "Orbolib/fx/SampleReducer.h"
+#include "Orbolib/fx/Saturation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+SSE2Buffer makeSignal()
+{
+    SSE2Buffer block (blockSize);
+    for (int k = 0; k < blockSize; ++k)
+        block[k] = _mm_set_pd (0.4 * std::cos (0.021 * k), 0.6 * std::sin (0.013 * k));
+    return block;
+}
+
+// Frames per second of one unit on 512-frame blocks, either the whole element path (curves,
+// oversampling at factor 1, wet) or its frame processing alone on a fresh copy of the signal.
+void runUnit (benchmark::State& state, MultiFXChainElement* unit, bool elementPath)
+{
+    MultiFXChain chain (0);
+    chain.prepare (blockSize, 44100.0);
+    unit->moveToList (&chain, -1, nullptr);
+
+    const auto signal = makeSignal();
+    auto block = signal;
+    unit->processDoubleBlock (block);
+
+    for (auto _ : state)
+    {
+        block = signal;
+        if (elementPath)
+            unit->processDoubleBlock (block);
+        else
+            unit->processStereoFrames (block, unit->getStateBlock().getData());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetLabel ("items = frames");
+}
+
+void bitcrusher (benchmark::State& state)
+{
+    auto* b = new Bitcrusher();
+    b->getBits().setValue (0.3);
+    runUnit (state, b, state.range (0) != 0);
+}
+BENCHMARK (bitcrusher)->ArgName ("element")->Arg (0)->Arg (1);
+
+void sampleReducer (benchmark::State& state)
+{
+    auto* r = new SampleReducer();
+    r->getRate().setValue (11025.0);
+    runUnit (state, r, state.range (0) != 0);
+}
+BENCHMARK (sampleReducer)->ArgName ("element")->Arg (0)->Arg (1);
+
+void saturation (benchmark::State& state, double type)
+{
+    auto* s = new Saturation();
+    s->getType().setValue (type);
+    s->getMix().setValue (0.8);
+    runUnit (state, s, state.range (0) != 0);
+}
+BENCHMARK_CAPTURE (saturation, soft, 1.0)->ArgName ("element")->Arg (0)->Arg (1);
+BENCHMARK_CAPTURE (saturation, agressive, 2.0)->ArgName ("element")->Arg (0)->Arg (1);
+BENCHMARK_CAPTURE (saturation, full, 3.0)->ArgName ("element")->Arg (0)->Arg (1);
+} // namespace
