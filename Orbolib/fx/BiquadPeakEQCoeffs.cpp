@@ -286,6 +286,9 @@ BiquadPeakEQCoeffs::BiquadPeakEQCoeffs (int initialType)
 
     setName ("EQBand");
 
+    // The parameter says what the band is from the start, so a later setBandType compares with it.
+    type.setValue (initialType, nullptr, "");
+
     gain.setRecalculator (this);
     width.setRecalculator (this);
     type.setRecalculator (this);
