@@ -648,6 +648,7 @@ void MultiFXChainElement::processDoubleBlock (SSE2Buffer& block)
     const juce::ScopedLock offlineLock (offlineOverSampler.getLock());
 
     auto& renderer = *renderers.getUnchecked (0);
+    filledPairBuffers = 1;
 
     // Read once: a host write between two reads would add a dry copy this block never took.
     const double dryGain = dry->getValue();
@@ -678,6 +679,7 @@ void MultiFXChainElement::processFloatBlock (MultiClientAudioSampleBuffer<float>
     const juce::ScopedLock realtimeLock (realtimeOverSampler.getLock());
     const juce::ScopedLock offlineLock (offlineOverSampler.getLock());
 
+    filledPairBuffers = 1;
     if (buffer.getNumDescriptors() < 2)
         return;
 
@@ -727,6 +729,7 @@ void MultiFXChainElement::beginRoutingBlock (juce::AudioBuffer<float>& buffer)
     const int numSamples = buffer.getNumSamples();
     const int pairs = std::min ({inputPairBuffers.size(), channelPairBuffers.size(), renderers.size()});
 
+    filledPairBuffers = 0;
     for (int i = 0, c = 0; c < n && i < pairs; ++i)
     {
         const int c2 = stereo && c + 1 < channels ? c + 1 : c;
@@ -739,6 +742,7 @@ void MultiFXChainElement::beginRoutingBlock (juce::AudioBuffer<float>& buffer)
             in[k] = _mm_set_pd ((double)second[k], (double)first[k]);
 
         renderers.getUnchecked (i)->upsample (in, *channelPairBuffers.getUnchecked (i));
+        filledPairBuffers = i + 1;
         c = c2 + 1;
     }
 

@@ -204,6 +204,9 @@ public:
     int getNumRenderers() const { return renderers.size(); }
     int getNumChannelPairBuffers() const { return channelPairBuffers.size(); }
     int getNumInputPairBuffers() const { return inputPairBuffers.size(); }
+
+    /** How many channel-pair buffers the block in progress filled: 1 on the double and float paths. */
+    int getNumFilledPairBuffers() const noexcept { return filledPairBuffers; }
     const SSE2Buffer& getDryDelayRing() const { return dryDelayRing; }
     const SSE2Buffer& getWorkBuffer() const { return workBuffer; }
 
@@ -271,6 +274,9 @@ protected:
     SSE2Buffer workBuffer;
     SSE2Buffer floatInputBuffer;
     const int stateSize;
+
+    // Set by each processing path before the DSP runs; buffers past it hold an earlier block.
+    int filledPairBuffers = 0;
 
 private:
     static constexpr int overSamplerLatency = 48;

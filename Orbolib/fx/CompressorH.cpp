@@ -1,0 +1,330 @@
+#include "CompressorH.h"
+#include "MultiFXChainElemtentManager.h"
+
+#include "Orbolib/core/ParameterOption.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A restored value is kept as read; the DSP only ever sees it inside the range it is made for.
+double limited (const Parameter& p, double low, double high)
+{
+    const double v = p.getValue();
+    return std::isfinite (v) ? juce::jlimit (low, high, v) : low;
+}
+
+// The linear gain of a decibel parameter, held inside the linear image of its range.
+double limitedGain (const DBParameter& p)
+{
+    const double low = std::pow (10.0, p.getMinimum() * 0.05);
+    const double high = std::pow (10.0, p.getMaximum() * 0.05);
+    return juce::jlimit (low, high, p.getGain());
+}
+
+// Q + tanh(u / 2) (1 - Q) in rational form, u = 2 (v - Q) / (1 - Q), never above v; scale is
+// 2 / (1 - Q), taken once per block.
+inline double bend (double v, double Q, double scale) noexcept
+{
+    if (v <= Q)
+        return v;
+
+    const double u = (v - Q) * scale;
+    const double m = ((3.0 + u) * u + 6.0) * u + 6.0;
+    const double t = Q + (m - 6.0) / (m + 6.0) * (1.0 - Q);
+
+    // Beyond about 1e100 m overflows and the ratio is no longer a number: the bend is complete.
+    return std::isfinite (m) ? std::min (t, v) : std::min (1.0, v);
+}
+} // namespace
+
+//==============================================================================
+CompressorHFactory::CompressorHFactory()
+    : MultiFXChainElementFactory (CompressorH::typeName)
+{
+}
+
+XmlAbleFactoryProduct* CompressorHFactory::createInstance (const juce::XmlElement*)
+{
+    return new CompressorH();
+}
+
+CompressorHFactory* CompressorHFactory::registerFactory()
+{
+    auto* registry = MultiFXChainElemtentManager::getInstance();
+    for (int i = 0; i < registry->getNumFactories(); ++i)
+        if (auto* f = dynamic_cast<CompressorHFactory*> (registry->getFactory (i)))
+            return f;
+
+    auto* f = new CompressorHFactory();
+    registry->registerFactory (f, "dynamic");
+    return f;
+}
+
+//==============================================================================
+CompressorH::CompressorH()
+    : MultiFXChainElement (8)
+{
+    gain.setIconName ("makeup");
+
+    meterBuffer[0] = _mm_set1_pd (1.0);
+    meterBuffer[1] = _mm_setzero_pd();
+    startTimer (20);
+
+    bypass.setIconName ("power");
+    threshold.setIconName ("threshold");
+    ratio.setIconName ("ratio");
+    attack.setIconName ("attack");
+    release.setIconName ("release");
+    accel.setIconName ("clock");
+    knee.setIconName ("knee");
+    range.setIconName ("range");
+    steep.setIconName ("knee2");
+    highpass.setIconName ("hp");
+    ms.setIconName ("ms");
+    link.setIconName ("link");
+    mix.setIconName ("percentage");
+    meter1.setIconName ("gauge");
+    meter2.setIconName ("gauge");
+    sidechain.setIconName ("sidechain");
+    for (auto* p : {&meter1c, &meter1m, &meter2c, &meter2m})
+        p->setIconName ("gauge");
+
+    for (Parameter* p : std::initializer_list<Parameter*>{
+             &bypass, &threshold, &ratio,   &attack,  &release, &accel,  &knee, &range,
+             &steep,  &highpass,  &ms,      &link,    &gain,    &mix,    &out,  &meter1,
+             &meter2, &sidechain, &meter1c, &meter1m, &meter2c, &meter2m})
+        parameters.addParameter (p, {});
+
+    for (auto* m : {&meter1, &meter2})
+    {
+        m->setReadOnly (true);
+        m->setDisplayOnly (true);
+    }
+
+    threshold.setTextConverter (this);
+    highpass.setTextConverter (this);
+    sidechain.setRecalculator (this);
+
+    ms.addOption (new ParameterOption ("L/R", juce::String(), 0.0));
+    ms.addOption (new ParameterOption ("M/S", juce::String(), 1.0));
+    for (auto* p : {&meter1c, &meter2c})
+    {
+        p->addOption (new ParameterOption ("L/M", juce::String(), 1.0));
+        p->addOption (new ParameterOption ("R/S", juce::String(), 0.0));
+    }
+    for (auto* p : {&meter1m, &meter2m})
+    {
+        p->addOption (new ParameterOption ("in", juce::String(), 1.0));
+        p->addOption (new ParameterOption ("GR", juce::String(), 0.0));
+    }
+
+    // Empty, so that the factory names a new instance after itself.
+    setName ({});
+
+    setChannelConfiguration (4, 2);
+}
+
+CompressorH::~CompressorH()
+{
+    stopTimer();
+    sidechain.setRecalculator (nullptr);
+    threshold.setTextConverter (nullptr);
+    highpass.setTextConverter (nullptr);
+
+    // The parameters are members: the list must not delete them.
+    parameters.clear();
+}
+
+juce::Array<Parameter*> CompressorH::getMainParameters()
+{
+    return {&threshold, &ratio, &attack, &release, &gain};
+}
+
+void CompressorH::initState (__m128d* state)
+{
+    if (state != nullptr)
+        std::fill (state, state + getStateSize(), _mm_setzero_pd());
+}
+
+void CompressorH::channelConfigurationChanged()
+{
+    sidechain.setReadOnly (numInputs == numOutputs);
+}
+
+int CompressorH::getNumInputs()
+{
+    return numInputs / (mono.isOn() ? 2 : 1) / (numInputs <= numOutputs ? 2 : 1);
+}
+
+void CompressorH::recalculate (Parameter&)
+{
+    const juce::ScopedLock sl (realtimeOverSampler.getLock());
+    allocateChannelBuffers();
+}
+
+juce::String CompressorH::convertToText (Parameter& parameter)
+{
+    if (&parameter == &threshold)
+        return juce::String (-parameter.getValue(), 2) + "db";
+    if (&parameter == &highpass)
+        return juce::String (parameter.getValue()) + "hz";
+    return {};
+}
+
+double CompressorH::getEffectiveRate() const noexcept
+{
+    return std::isfinite (processingRate) && processingRate > 0.0 ? processingRate : defaultRate;
+}
+
+void CompressorH::timerCallback()
+{
+    auto* m = meterBuffer.getDoubles();
+
+    // Index 0 of a pair is the first lane (R/S), index 1 the second (L/M).
+    auto show = [m] (DBParameter& meter, const Parameter& lane, const Parameter& quantity)
+    {
+        const int k = lane.getValue() >= 0.5 ? 1 : 0;
+        const double v =
+            quantity.getValue() >= 0.5 ? 10.0 * std::log10 (m[2 + k]) + 24.0 : 20.0 * std::log10 (1.0 / m[k]);
+        meter.setValue (std::isnan (v) ? 0.0 : juce::jlimit (0.0, 24.0, v));
+    };
+    show (meter1, meter1c, meter1m);
+    show (meter2, meter2c, meter2m);
+
+    const double gainStep = std::pow (10.0, 0.025);
+    const double levelStep = std::pow (10.0, -0.05);
+    m[0] *= gainStep;
+    m[1] *= gainStep;
+    m[2] *= levelStep;
+    m[3] *= levelStep;
+}
+
+void CompressorH::processStereoFrames (SSE2Buffer& frames, __m128d* state)
+{
+    const juce::ScopedLock sl (realtimeOverSampler.getLock());
+
+    const int n = frames.getSize();
+    auto* x = frames.getDoubles();
+    const double O = limitedGain (out);
+
+    if (bypass.isOn())
+    {
+        for (int i = 0; i < 2 * n; ++i)
+            x[i] *= O;
+        return;
+    }
+
+    if (state == nullptr)
+        return;
+
+    // Only a side-chain pair this very block filled, and long enough for it, is read.
+    const double* detector = x;
+    if (sidechain.isOn() && numInputs > numOutputs && channelPairBuffers.size() >= 2 &&
+        getNumFilledPairBuffers() >= 2 && channelPairBuffers.getUnchecked (1)->getSize() >= n)
+        detector = channelPairBuffers.getUnchecked (1)->getDoubles();
+
+    const double rate = getEffectiveRate();
+    const double hp = 4.41 * limited (highpass, 0.0, 250.0) / rate;
+    const double kA =
+        (1.0 - 0.99900001 * std::pow (limited (attack, 0.0, 1.0), 0.0999999998)) * 96000.0 / rate;
+    const double rel = limited (release, 0.0, 1.0);
+    const double kR =
+        (1.000099999997 - std::pow ((std::pow (rel, 1.5) + 0.001) * 0.85000002, 0.025)) * 1000.0 / rate;
+    const double acc = 10.0 * (std::pow (limited (accel, 0.0, 1.0), 8.0) * 100.0 / rate + 0.441 / rate);
+    const double nl = limited (link, 0.0, 1.0) * 0.5;
+    const double Q = limited (knee, 0.0, 1.0) * 0.99999;
+    const double P = limited (steep, 0.0, 1.0) * 0.99999;
+    const double T = limitedGain (threshold);
+    const double R = limitedGain (range);
+    const double invR = 1.0 / R;
+    const double kneeScale = 2.0 / (1.0 - Q);
+    const double steepScale = 2.0 / (1.0 - P);
+    const double G = limitedGain (gain);
+    const double rt = limited (ratio, 0.0, 1.0);
+    const double wetShare = limited (mix, 0.0, 1.0);
+    const bool midSide = ms.getValue() >= 0.5;
+
+    double* s = reinterpret_cast<double*> (state);
+    double a[2] = {s[2], s[3]};
+    double b[2] = {s[8], s[9]};
+    double e[2] = {s[10], s[11]};
+    double acu[2] = {s[12], s[13]};
+
+    auto* meter = meterBuffer.getDoubles();
+
+    for (int i = 0; i < n; ++i)
+    {
+        double d[2] = {detector[2 * i], detector[2 * i + 1]};
+        const double x1 = x[2 * i], x2 = x[2 * i + 1];
+        double xs[2] = {x1, x2};
+
+        if (midSide)
+        {
+            d[1] = detector[2 * i] + detector[2 * i + 1];
+            d[0] = detector[2 * i] - detector[2 * i + 1];
+            xs[0] = x1 - x2;
+            xs[1] = x1 + x2;
+        }
+
+        double h[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            a[c] = a[c] * (1.0 - hp) + d[c] * hp;
+            b[c] = b[c] * (1.0 - hp) + (d[c] - a[c]) * hp;
+            h[c] = d[c] - a[c] - b[c];
+        }
+
+        double z[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            double y = std::abs (h[c] * (1.0 - nl) + h[1 - c] * nl);
+            meter[2 + c] = std::max (meter[2 + c], y);
+            y *= T;
+
+            const double dist = e[c] - y;
+            const double cc = 2.0 - 1.0 / (dist * dist + 1.0);
+            double k;
+            if (y <= e[c])
+            {
+                acu[c] = acu[c] * (1.0 - acc) + kR * acc * cc;
+                k = acu[c] / 2.2;
+            }
+            else
+            {
+                acu[c] = kR * acc * cc;
+                k = cc * kA / 2.2;
+            }
+            e[c] = (1.0 - k) * e[c] + k * y;
+
+            const double t = bend (e[c], Q, kneeScale);
+            const double w = bend (e[c] * invR, P, steepScale);
+            const double over = std::max (e[c] - w * R, 0.0);
+            const double r = std::max (e[c] - t - over, 0.0);
+            const double g = 1.0 / (1.0 + rt * r);
+
+            meter[c] = std::min (meter[c], g);
+            z[c] = xs[c] * G * g;
+        }
+
+        if (midSide)
+        {
+            const double z1 = z[0], z2 = z[1];
+            z[0] = (z2 + z1) * 0.5;
+            z[1] = (z2 - z1) * 0.5;
+        }
+
+        x[2 * i] = (z[0] * wetShare + x1 * (1.0 - wetShare)) * O;
+        x[2 * i + 1] = (z[1] * wetShare + x2 * (1.0 - wetShare)) * O;
+    }
+
+    s[2] = a[0];
+    s[3] = a[1];
+    s[8] = b[0];
+    s[9] = b[1];
+    s[10] = e[0];
+    s[11] = e[1];
+    s[12] = acu[0];
+    s[13] = acu[1];
+}
