@@ -22,14 +22,7 @@ XmlAbleFactoryProduct* Bitcrusher::Factory::createInstance (const juce::XmlEleme
 
 Bitcrusher::Factory* Bitcrusher::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "distortion");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("distortion");
 }
 
 Bitcrusher::Bitcrusher()

@@ -52,14 +52,7 @@ XmlAbleFactoryProduct* CompressorHFactory::createInstance (const juce::XmlElemen
 
 CompressorHFactory* CompressorHFactory::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<CompressorHFactory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new CompressorHFactory();
-    registry->registerFactory (f, "dynamic");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<CompressorHFactory> ("dynamic");
 }
 
 //==============================================================================

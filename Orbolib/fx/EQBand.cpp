@@ -83,14 +83,7 @@ EQBand::~EQBand()
 
 EQbandFactory* EQBand::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<EQbandFactory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new EQbandFactory();
-    registry->registerFactory (f, "filter");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<EQbandFactory> ("filter");
 }
 
 void EQBand::prepare (int newBlockSize, double newSampleRate)

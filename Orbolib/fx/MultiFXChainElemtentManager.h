@@ -28,6 +28,18 @@ public:
     /** The factory that made the element, when it is one of this registry's. */
     MultiFXChainElementFactory* getElementFactory (int index) const;
 
+    /** The registered factory of this type, registered under the group on the first call. */
+    template <class FactoryType> FactoryType* registerOnce (const juce::String& group)
+    {
+        for (int i = 0; i < getNumFactories(); ++i)
+            if (auto* existing = dynamic_cast<FactoryType*> (getFactory (i)))
+                return existing;
+
+        auto* made = new FactoryType();
+        registerFactory (made, group);
+        return made;
+    }
+
 private:
     JUCE_DECLARE_NON_COPYABLE (MultiFXChainElemtentManager)
 };

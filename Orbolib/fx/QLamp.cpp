@@ -42,14 +42,7 @@ XmlAbleFactoryProduct* QLamp::Factory::createInstance (const juce::XmlElement*)
 
 QLamp::Factory* QLamp::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "distortion");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("distortion");
 }
 
 QLamp::QLamp()

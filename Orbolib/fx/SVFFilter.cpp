@@ -146,14 +146,7 @@ SVFFilter::~SVFFilter()
 
 SVFFilterFXFactory* SVFFilter::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<SVFFilterFXFactory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new SVFFilterFXFactory();
-    registry->registerFactory (f, "filter");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<SVFFilterFXFactory> ("filter");
 }
 
 void SVFFilter::prepare (int newBlockSize, double newSampleRate)

@@ -39,14 +39,7 @@ XmlAbleFactoryProduct* SampleReducer::Factory::createInstance (const juce::XmlEl
 
 SampleReducer::Factory* SampleReducer::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "distortion");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("distortion");
 }
 
 SampleReducer::SampleReducer()

@@ -154,12 +154,5 @@ XmlAbleFactoryProduct* SaturationFactory::createInstance (const juce::XmlElement
 
 SaturationFactory* SaturationFactory::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<SaturationFactory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new SaturationFactory();
-    registry->registerFactory (f, "distortion");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<SaturationFactory> ("distortion");
 }

@@ -15,14 +15,7 @@ XmlAbleFactoryProduct* StereoAmp::Factory::createInstance (const juce::XmlElemen
 
 StereoAmp::Factory* StereoAmp::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "util");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("util");
 }
 
 StereoAmp::StereoAmp()

@@ -17,14 +17,7 @@ XmlAbleFactoryProduct* StereoDelay::Factory::createInstance (const juce::XmlElem
 
 StereoDelay::Factory* StereoDelay::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "util");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("util");
 }
 
 StereoDelay::StereoDelay()

@@ -64,14 +64,7 @@ XmlAbleFactoryProduct* TOLMA::Factory::createInstance (const juce::XmlElement*)
 
 TOLMA::Factory* TOLMA::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "dynamic");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("dynamic");
 }
 
 TOLMA::TOLMA()

@@ -16,14 +16,7 @@ XmlAbleFactoryProduct* Transient::Factory::createInstance (const juce::XmlElemen
 
 Transient::Factory* Transient::registerFactory()
 {
-    auto* registry = MultiFXChainElemtentManager::getInstance();
-    for (int i = 0; i < registry->getNumFactories(); ++i)
-        if (auto* f = dynamic_cast<Factory*> (registry->getFactory (i)))
-            return f;
-
-    auto* f = new Factory();
-    registry->registerFactory (f, "dynamic");
-    return f;
+    return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("dynamic");
 }
 
 Transient::Transient()
