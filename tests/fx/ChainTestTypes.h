@@ -217,3 +217,17 @@ inline double lane (const SSE2Buffer& b, int frame, int which)
 {
     return b.getDoubles()[2 * frame + which];
 }
+
+/** Whether the shared registry's add menu lists the entry in the group's submenu (a registry of
+    one group lists its factories flat, so callers register a second group first). */
+inline bool isFiledUnder (const juce::String& group, const juce::String& name)
+{
+    juce::PopupMenu menu;
+    MultiFXChainElemtentManager::getInstance()->addToMenu (menu, 1, 0);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == group && it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+                if (sub.getItem().text == name)
+                    return true;
+    return false;
+}

@@ -54,14 +54,7 @@ TEST (CompressorH, isRegisteredAsWendelWithItsSavedParameters)
 
     // A registry of one group lists its factories flat: a second group makes the submenus.
     StereoDelay::registerFactory();
-    bool filed = false;
-    juce::PopupMenu menu;
-    MultiFXChainElemtentManager::getInstance()->addToMenu (menu, 1, 0);
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text == "dynamic" && it.getItem().subMenu != nullptr)
-            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
-                filed = filed || sub.getItem().text == "Wendel";
-    EXPECT_TRUE (filed);
+    EXPECT_TRUE (isFiledUnder ("dynamic", "Wendel"));
 
     auto c = makeWendel();
     ASSERT_NE (c, nullptr);

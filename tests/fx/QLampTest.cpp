@@ -48,14 +48,7 @@ TEST (QLamp, isRegisteredAsQLampWithItsParametersInOrder)
 
     // A second group makes the registry's menu list its groups as submenus.
     StereoDelay::registerFactory();
-    bool filed = false;
-    juce::PopupMenu menu;
-    MultiFXChainElemtentManager::getInstance()->addToMenu (menu, 1, 0);
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text == "distortion" && it.getItem().subMenu != nullptr)
-            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
-                filed = filed || sub.getItem().text == "q-lamp";
-    EXPECT_TRUE (filed);
+    EXPECT_TRUE (isFiledUnder ("distortion", "q-lamp"));
 
     auto q = makeLamp();
     ASSERT_NE (q, nullptr);

@@ -133,14 +133,7 @@ TEST (StereoDelay, storedStateComesBackAndTheFactoryKeepsOutOfVoiceChains)
     // Filed under "util": the registry's menu has it in that submenu (a factory of a second group
     // makes sure the menu has submenus).
     Transient::registerFactory();
-    juce::PopupMenu menu;
-    MultiFXChainElemtentManager::getInstance()->addToMenu (menu, 1, 0);
-    bool filed = false;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text == "util" && it.getItem().subMenu != nullptr)
-            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
-                filed = filed || sub.getItem().text == "StereoDelay";
-    EXPECT_TRUE (filed);
+    EXPECT_TRUE (isFiledUnder ("util", "StereoDelay"));
 
     auto delay = makeDelay();
     ASSERT_NE (delay, nullptr);

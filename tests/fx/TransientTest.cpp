@@ -193,14 +193,7 @@ TEST (Transient, storedStateComesBackAndTheFactoryServesEveryChain)
     // Filed under "dynamic": with a second group registered the registry's menu has it in that
     // submenu (a registry of one group lists its factories flat).
     StereoDelay::registerFactory();
-    juce::PopupMenu menu;
-    MultiFXChainElemtentManager::getInstance()->addToMenu (menu, 1, 0);
-    bool filed = false;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text == "dynamic" && it.getItem().subMenu != nullptr)
-            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
-                filed = filed || sub.getItem().text == "Transient";
-    EXPECT_TRUE (filed);
+    EXPECT_TRUE (isFiledUnder ("dynamic", "Transient"));
 
     auto t = makeTransient();
     ASSERT_NE (t, nullptr);
