@@ -8,14 +8,6 @@
 
 namespace
 {
-juce::CriticalSection& instanceLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-AudioFormatManagerEx* instance = nullptr;
-
 AudioFormatManagerEx::FileChooserHook& fileChooserHook()
 {
     static AudioFormatManagerEx::FileChooserHook hook;
@@ -65,21 +57,10 @@ AudioFormatManagerEx::AudioFormatManagerEx()
 
 AudioFormatManagerEx::~AudioFormatManagerEx()
 {
-    const juce::ScopedLock sl (instanceLock());
-
-    if (instance == this)
-        instance = nullptr;
+    clearSingletonInstance();
 }
 
-AudioFormatManagerEx* AudioFormatManagerEx::getInstance()
-{
-    const juce::ScopedLock sl (instanceLock());
-
-    if (instance == nullptr)
-        instance = new AudioFormatManagerEx();
-
-    return instance;
-}
+JUCE_IMPLEMENT_SINGLETON (AudioFormatManagerEx)
 
 std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createReaderFor (const juce::File& file,
                                                                                  juce::String* error)

@@ -46,10 +46,10 @@ public:
         const float* getReadPointer (int channel) const { return storage.getReadPointer (channel, padding); }
     };
 
-    /** The registry, created on first use. */
-    static AudioFormatManagerEx* getInstance();
-
     ~AudioFormatManagerEx() override;
+
+    // The registry, created on first use.
+    JUCE_DECLARE_SINGLETON (AudioFormatManagerEx, false)
 
     /** Opens a file through the first format that handles its extension and accepts its header.
         Null when none does, with "<full path>: <reason>" in error. This hides JUCE's unchecked
@@ -92,6 +92,7 @@ public:
 
 private:
     AudioFormatManagerEx();
+    friend struct juce::SingletonHolder<AudioFormatManagerEx, juce::CriticalSection, false>;
 
     std::unique_ptr<CheckedAudioFormatReader>
     openWith (juce::AudioFormat& format, std::unique_ptr<juce::InputStream> in, juce::String& reason);

@@ -8,8 +8,8 @@ HostModulationSource::HostModulationSource (NamableObject* o)
     blockRate = true;
 }
 
-HostModulationSource::HostModulationSource (HostSlotOwner* owner, int index)
-    : slotOwner (owner)
+HostModulationSource::HostModulationSource (HostSlotOwner* slotOwnerToUse, int index)
+    : slotOwner (slotOwnerToUse)
     , hostParameter (std::make_unique<SimpleParameter> ("parameter-" + juce::String (index), 0.0, 1.0, 0.0))
     , slotIndex (index)
 {
@@ -59,14 +59,14 @@ void HostModulationSource::connectionAdded (ModulationConnection* connection)
         return;
 
     if (auto* p = dynamic_cast<Parameter*> (connection->getTarget()))
-        if (auto* owner = slotOwner.get())
-            owner->bindSlot (slotIndex, *p);
+        if (auto* slots = slotOwner.get())
+            slots->bindSlot (slotIndex, *p);
 }
 
 void HostModulationSource::connectionRemoved (ModulationConnection*)
 {
-    if (auto* owner = slotOwner.get(); owner != nullptr && hostParameter != nullptr)
-        owner->unbindSlot (slotIndex, *hostParameter);
+    if (auto* slots = slotOwner.get(); slots != nullptr && hostParameter != nullptr)
+        slots->unbindSlot (slotIndex, *hostParameter);
 }
 
 ModulationConnection* HostModulationSource::createConnection (ModulationTarget* target, int targetIndex)
@@ -91,10 +91,10 @@ void HostModulationSource::report (ModulationConnection& connection, float v)
     if (reporting)
         return;
 
-    if (auto* owner = slotOwner.get())
+    if (auto* slots = slotOwner.get())
     {
         const juce::ScopedValueSetter<bool> guard (reporting, true);
-        owner->reportSlot (slotIndex, v);
+        slots->reportSlot (slotIndex, v);
     }
 }
 

@@ -227,11 +227,11 @@ Parameter* MultiFXChain::getParameter (int index)
 
     for (auto* e : getTypedItems())
     {
-        auto& list = e->getParameterList();
-        if (index < list.getCount())
-            return list.getParameter (index);
+        auto& parameters = e->getParameterList();
+        if (index < parameters.getCount())
+            return parameters.getParameter (index);
 
-        index -= list.getCount();
+        index -= parameters.getCount();
     }
 
     return nullptr;
@@ -248,8 +248,8 @@ int MultiFXChain::getNumModulatedParameters()
 
 void MultiFXChain::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* list = getModulationList();
-    if (list != nullptr && source == static_cast<juce::ChangeBroadcaster*> (list))
+    auto* modulations = getModulationList();
+    if (modulations != nullptr && source == static_cast<juce::ChangeBroadcaster*> (modulations))
         sendChangeMessage();
 }
 
@@ -272,9 +272,9 @@ void MultiFXChain::processDoubleBlock (SSE2Buffer& buffer)
     if (!isEnabled())
         return;
 
-    const auto& active = getActiveItems();
-    for (int i = 0; i < active.size(); ++i)
-        active.getUnchecked (i)->processDoubleBlock (buffer);
+    const auto& activeItems = getActiveItems();
+    for (int i = 0; i < activeItems.size(); ++i)
+        activeItems.getUnchecked (i)->processDoubleBlock (buffer);
 }
 
 void MultiFXChain::processFloatBlock (MultiClientAudioSampleBuffer<float>& buffer)
@@ -284,9 +284,9 @@ void MultiFXChain::processFloatBlock (MultiClientAudioSampleBuffer<float>& buffe
     if (!isEnabled())
         return;
 
-    const auto& active = getActiveItems();
-    for (int i = 0; i < active.size(); ++i)
-        active.getUnchecked (i)->processFloatBlockModulated (buffer);
+    const auto& activeItems = getActiveItems();
+    for (int i = 0; i < activeItems.size(); ++i)
+        activeItems.getUnchecked (i)->processFloatBlockModulated (buffer);
 }
 
 void MultiFXChain::setEnabled (bool shouldBeEnabled)

@@ -1,7 +1,7 @@
 #include "EnvelopeList.h"
 
-EnvelopeList::EnvelopeList (juce::ChangeBroadcaster* owner)
-    : OwnedModulationSourceList (owner)
+EnvelopeList::EnvelopeList (juce::ChangeBroadcaster* listOwner)
+    : OwnedModulationSourceList (listOwner)
 {
     setName ("envelopes");
     setListName ("envelopes");

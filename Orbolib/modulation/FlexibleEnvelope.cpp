@@ -4,8 +4,8 @@
 #include "Orbolib/core/ModulationConnection.h"
 #include "Orbolib/core/OrboHistory.h"
 
-FlexibleEnvelope::FlexibleEnvelope (juce::ChangeBroadcaster* owner)
-    : ownerList (owner)
+FlexibleEnvelope::FlexibleEnvelope (juce::ChangeBroadcaster* listOwner)
+    : ownerList (listOwner)
     , monoRenderer (std::make_unique<FlexibleEnvelopePolyClient> (*this, false))
 {
     setName ("EG");
@@ -289,9 +289,9 @@ void FlexibleEnvelope::readXml (const juce::XmlElement* element, int xmlFlags, j
     AutomationLoop::readXml (element, xmlFlags, undoManager);
     loopChanged();
 
-    const auto legacy = [this, element] (const char* name, void (FlexibleEnvelopeSegment::*setter) (bool))
+    const auto legacy = [this, element] (const char* attribute, void (FlexibleEnvelopeSegment::*setter) (bool))
     {
-        const int i = element->getIntAttribute (name, -1);
+        const int i = element->getIntAttribute (attribute, -1);
         if (auto* s = (i >= 0 && i < size()) ? getSegment (i) : nullptr)
             (s->*setter) (true);
     };
