@@ -92,7 +92,6 @@ public:
 
 private:
     AudioFormatManagerEx();
-    friend struct juce::SingletonHolder<AudioFormatManagerEx, juce::CriticalSection, false>;
 
     std::unique_ptr<CheckedAudioFormatReader>
     openWith (juce::AudioFormat& format, std::unique_ptr<juce::InputStream> in, juce::String& reason);

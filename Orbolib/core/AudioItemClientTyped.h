@@ -14,8 +14,8 @@ template <class T> class AudioItemClientTyped : public AudioItemClient
     static_assert (std::is_base_of_v<AudioItem, T>, "a typed reference refers to items");
 
 public:
-    AudioItemClientTyped (AudioItemList& list, AudioItem* owner)
-        : AudioItemClient (list, owner)
+    AudioItemClientTyped (AudioItemList& itemList, AudioItem* ownerItem)
+        : AudioItemClient (itemList, ownerItem)
     {
         itemChanged();
     }

@@ -272,9 +272,9 @@ void MultiFXChain::processDoubleBlock (SSE2Buffer& buffer)
     if (!isEnabled())
         return;
 
-    const auto& activeItems = getActiveItems();
-    for (int i = 0; i < activeItems.size(); ++i)
-        activeItems.getUnchecked (i)->processDoubleBlock (buffer);
+    const auto& running = getActiveItems();
+    for (int i = 0; i < running.size(); ++i)
+        running.getUnchecked (i)->processDoubleBlock (buffer);
 }
 
 void MultiFXChain::processFloatBlock (MultiClientAudioSampleBuffer<float>& buffer)
@@ -284,9 +284,9 @@ void MultiFXChain::processFloatBlock (MultiClientAudioSampleBuffer<float>& buffe
     if (!isEnabled())
         return;
 
-    const auto& activeItems = getActiveItems();
-    for (int i = 0; i < activeItems.size(); ++i)
-        activeItems.getUnchecked (i)->processFloatBlockModulated (buffer);
+    const auto& running = getActiveItems();
+    for (int i = 0; i < running.size(); ++i)
+        running.getUnchecked (i)->processFloatBlockModulated (buffer);
 }
 
 void MultiFXChain::setEnabled (bool shouldBeEnabled)

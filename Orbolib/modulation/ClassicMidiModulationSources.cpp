@@ -121,9 +121,9 @@ void ClassicMidiModulationSources::readXml (const juce::XmlElement* element, int
         }
         else
         {
-            auto* node = new MidiModulationNode();
-            node->readXml (child, xmlFlags, um);
-            node->moveToList (this, -1, nullptr);
+            auto* added = new MidiModulationNode();
+            added->readXml (child, xmlFlags, um);
+            added->moveToList (this, -1, nullptr);
         }
     }
 }

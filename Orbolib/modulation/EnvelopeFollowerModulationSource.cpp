@@ -74,8 +74,8 @@ void EnvelopeFollowerModulationSource::readXml (const juce::XmlElement* element,
 }
 
 //==============================================================================
-EnvelopeFollowerModulationSourceList::EnvelopeFollowerModulationSourceList (juce::ChangeBroadcaster* owner)
-    : OwnedModulationSourceList (owner)
+EnvelopeFollowerModulationSourceList::EnvelopeFollowerModulationSourceList (juce::ChangeBroadcaster* listOwner)
+    : OwnedModulationSourceList (listOwner)
 {
     setName ("input");
     setListName ("input");

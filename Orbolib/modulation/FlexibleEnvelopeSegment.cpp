@@ -3,9 +3,9 @@
 
 #include <climits>
 
-FlexibleEnvelopeSegment::FlexibleEnvelopeSegment (FlexibleEnvelope* owner, const juce::String& segmentName)
-    : AutomationNode (owner, segmentName)
-    , envelope (owner)
+FlexibleEnvelopeSegment::FlexibleEnvelopeSegment (FlexibleEnvelope* ownerEnvelope, const juce::String& segmentName)
+    : AutomationNode (ownerEnvelope, segmentName)
+    , envelope (ownerEnvelope)
 {
     time.setIconName ("clock");
     vol.setIconName ("volume");
@@ -16,10 +16,10 @@ FlexibleEnvelopeSegment::FlexibleEnvelopeSegment (FlexibleEnvelope* owner, const
         p->setAdditive (false);
         p->setPolyphonic (true);
 
-        if (owner != nullptr)
+        if (ownerEnvelope != nullptr)
         {
-            p->setFrom (*owner);
-            p->excludeSource (owner);
+            p->setFrom (*ownerEnvelope);
+            p->excludeSource (ownerEnvelope);
         }
     }
 

@@ -287,8 +287,8 @@ void LFO::readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoMana
 }
 
 //==============================================================================
-LFOList::LFOList (juce::ChangeBroadcaster* owner)
-    : OwnedModulationSourceList (owner)
+LFOList::LFOList (juce::ChangeBroadcaster* listOwner)
+    : OwnedModulationSourceList (listOwner)
 {
     setName ("lfos");
     setListName ("lfos");

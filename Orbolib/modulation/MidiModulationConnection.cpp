@@ -89,8 +89,8 @@ void MidiModulationConnection::detachClients (juce::UndoManager* um)
         controller->hasConnections())
         return;
 
-    auto* list = controller->getCurrentList();
-    if (list != nullptr && !List::isTrashList (list))
+    auto* current = controller->getCurrentList();
+    if (current != nullptr && !List::isTrashList (current))
         controller->removeToTrash (um);
 }
 
