@@ -197,9 +197,12 @@ void Bus::prepare (int newBlockSize, double newSampleRate)
     MultiFXChain::prepare (newBlockSize, newSampleRate);
     meter->setSampleRate (newSampleRate);
 
-    // beginBlock then allocates nothing for blocks up to this size.
+    // beginBlock then allocates nothing for blocks up to this size; the buffer is the audio
+    // thread's while a block renders.
     if (own.getCapacity() < newBlockSize)
     {
+        auto* busses = busList.get();
+        const juce::ScopedLock sl (busses != nullptr ? busses->getCallbackLock() : getLock());
         const int size = own.getSize();
         own.setSize (newBlockSize);
         own.setSize (std::min (size, newBlockSize));

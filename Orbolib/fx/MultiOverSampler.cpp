@@ -64,8 +64,17 @@ MultiOverSampler& MultiOverSampler::getEffective()
     return source != nullptr && sync.getValue() != 0.0 ? *source : *this;
 }
 
+juce::CriticalSection& MultiOverSampler::getLockTakenFirst()
+{
+    // Processing takes the followed oversampler's lock before the follower's; a change takes
+    // them in the same order, or a change during an offline render could deadlock.
+    auto* source = syncSource.get();
+    return source != nullptr ? source->lock : lock;
+}
+
 void MultiOverSampler::setSampleRate (double newBaseRate)
 {
+    const juce::ScopedLock first (getLockTakenFirst());
     const juce::ScopedLock sl (lock);
     baseRate = newBaseRate;
     notifyListeners();
@@ -73,6 +82,7 @@ void MultiOverSampler::setSampleRate (double newBaseRate)
 
 void MultiOverSampler::recalculate()
 {
+    const juce::ScopedLock first (getLockTakenFirst());
     const juce::ScopedLock sl (lock);
 
     mode = juce::roundToInt (type.getValue());

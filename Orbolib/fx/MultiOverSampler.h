@@ -106,6 +106,8 @@ private:
     SimpleParameter minRate{"minRate", 20000.0, 1000000.0, 20000.0};
     OnOffParameter sync{"sync", true};
 
+    juce::CriticalSection& getLockTakenFirst();
+
     juce::CriticalSection lock;
     juce::Array<Listener*> listeners;
 

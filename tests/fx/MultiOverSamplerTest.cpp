@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -401,4 +402,43 @@ TEST (MultiOverSampler, missingOrDamagedAttributesGiveTheDefaults)
     offline.loadFromXml (xml.get(), XmlFlags::fullState, nullptr);
     EXPECT_EQ (offline.getTagName(), "offlinemultioversampler");
     EXPECT_EQ (offline.getRatioIndex(), 2);
+}
+
+// Processing holds the followed oversampler's lock, then the follower's. A change of the
+// follower must take them in that order, or a render and the change wait on each other.
+TEST (MultiOverSampler, followerChangesHoldTheSourceLockFirst)
+{
+    struct LockProbe : MultiOverSampler::Listener
+    {
+        explicit LockProbe (MultiOverSampler& s) : source (s) {}
+
+        void processingRateChanged (double) override
+        {
+            std::thread other ([this] {
+                if (source.getLock().tryEnter())
+                {
+                    source.getLock().exit();
+                    sourceFree = true;
+                }
+            });
+            other.join();
+            ++calls;
+        }
+
+        MultiOverSampler& source;
+        bool sourceFree = false;
+        int calls = 0;
+    };
+
+    MultiOverSampler realtime (latency), offline (latency);
+    offline.setSyncSource (&realtime);
+    offline.getSync().setValue (0.0);
+    LockProbe probe (realtime);
+    offline.addListener (&probe);
+
+    offline.getRatio().setValue (2);
+    offline.setSampleRate (48000.0);
+
+    EXPECT_EQ (probe.calls, 2);
+    EXPECT_FALSE (probe.sourceFree);
 }
