@@ -1,3 +1,4 @@
+#include "BenchHelpers.h"
 #include "Orbolib/fx/MultiFXChain.h"
 
 #include <benchmark/benchmark.h>
@@ -53,18 +54,10 @@ void passThroughChain (benchmark::State& state)
 }
 BENCHMARK (passThroughChain)->Arg (1)->Arg (4)->Arg (32);
 
-// What the block itself costs to move: a memcpy of 512 pairs.
+// What the block itself costs to move, a copy of 512 pairs: the floor every unit is measured against.
 void memcpyBlock (benchmark::State& state)
 {
-    auto source = makeBlock();
-    auto target = makeBlock();
-    for (auto _ : state)
-    {
-        std::memcpy (target.getData(), source.getData(), sizeof (__m128d) * blockSize);
-        benchmark::ClobberMemory();
-    }
-
-    state.SetLabel ("ns per 512-frame block");
+    bench::plainCopy (state, blockSize);
 }
 BENCHMARK (memcpyBlock);
 

@@ -1,3 +1,4 @@
+#include "BenchHelpers.h"
 #include "Orbolib/fx/Bitcrusher.h"
 #include "Orbolib/fx/MultiFXChain.h"
 #include "Orbolib/fx/SampleReducer.h"
@@ -5,19 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 constexpr int blockSize = 512;
-
-SSE2Buffer makeSignal()
-{
-    SSE2Buffer block (blockSize);
-    for (int k = 0; k < blockSize; ++k)
-        block[k] = _mm_set_pd (0.4 * std::cos (0.021 * k), 0.6 * std::sin (0.013 * k));
-    return block;
-}
 
 // Frames per second of one unit on 512-frame blocks, either the whole element path (curves,
 // oversampling at factor 1, wet) or its frame processing alone on a fresh copy of the signal.
@@ -27,7 +18,7 @@ void runUnit (benchmark::State& state, MultiFXChainElement* unit, bool elementPa
     chain.prepare (blockSize, 44100.0);
     unit->moveToList (&chain, -1, nullptr);
 
-    const auto signal = makeSignal();
+    const auto signal = bench::sineBlock (blockSize, 0.4, 0.6);
     auto block = signal;
     unit->processDoubleBlock (block);
 

@@ -5,39 +5,17 @@
 // alternating batches; "speedup" is our rate over JUCE's (above 1: ours
 // is faster). The element rows add the element's path around the DSP (curves, dry/wet) at factor 1.
 
+#include "BenchHelpers.h"
 #include "Orbolib/fx/EQBand.h"
 #include "Orbolib/fx/SVFFilter.h"
 
-#include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
-
-#include <chrono>
-#include <cmath>
-#include <cstring>
-#include <random>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr int blockSize = 512;
 constexpr double baseRate = 44100.0;
 constexpr int blocksPerBatch = 16;
-
-double seconds (Clock::duration d)
-{
-    return std::chrono::duration<double> (d).count();
-}
-
-SSE2Buffer noiseBlock()
-{
-    std::mt19937 random (1);
-    std::uniform_real_distribution<double> value (-1.0, 1.0);
-    SSE2Buffer block (blockSize);
-    for (int i = 0; i < 2 * blockSize; ++i)
-        block.getDoubles()[i] = value (random);
-    return block;
-}
 
 juce::AudioBuffer<double> channelsOf (SSE2Buffer& block)
 {
@@ -53,35 +31,20 @@ template <typename Ours, typename Reference>
 void versus (benchmark::State& state, Ours&& ours, Reference&& reference, const SSE2Buffer& input,
              SSE2Buffer& block, juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& channels)
 {
-    double oursTime = 0.0, referenceTime = 0.0;
-    int64_t frames = 0;
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < blocksPerBatch; ++i)
+    bench::versus (
+        state, blocksPerBatch, blockSize,
+        [&]
         {
-            std::memcpy (block.getData(), input.getData(), sizeof (__m128d) * blockSize);
+            bench::copyBlock (block, input);
             ours();
             benchmark::DoNotOptimize (block.getData());
-        }
-        const auto t1 = Clock::now();
-        for (int i = 0; i < blocksPerBatch; ++i)
+        },
+        [&]
         {
             buffer.makeCopyOf (channels, true);
             reference();
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-        const auto t2 = Clock::now();
-
-        oursTime += seconds (t1 - t0);
-        referenceTime += seconds (t2 - t1);
-        frames += (int64_t)blocksPerBatch * blockSize;
-        state.SetIterationTime (seconds (t1 - t0));
-    }
-
-    state.counters["ours frames/s"] = (double)frames / oursTime;
-    state.counters["juce frames/s"] = (double)frames / referenceTime;
-    state.counters["speedup"] = referenceTime / oursTime;
+        });
 }
 
 void eqBandVersusJuce (benchmark::State& state)
@@ -100,7 +63,7 @@ void eqBandVersusJuce (benchmark::State& state)
         f.prepare ({baseRate, (juce::uint32)blockSize, 1});
     }
 
-    const auto input = noiseBlock();
+    const auto input = bench::noiseBlock (blockSize);
     auto block = input;
     auto channels = channelsOf (block);
     juce::AudioBuffer<double> buffer (2, blockSize);
@@ -135,7 +98,7 @@ void svfVersusJuce (benchmark::State& state)
     reference.setResonance (1.0 / std::sqrt (2.0));
     reference.prepare ({baseRate, (juce::uint32)blockSize, 2});
 
-    const auto input = noiseBlock();
+    const auto input = bench::noiseBlock (blockSize);
     auto block = input;
     auto channels = channelsOf (block);
     juce::AudioBuffer<double> buffer (2, blockSize);
@@ -158,18 +121,16 @@ template <class Element> void elementPath (benchmark::State& state)
 {
     Element element;
     element.prepare (blockSize, baseRate);
-    const auto input = noiseBlock();
+    const auto input = bench::noiseBlock (blockSize);
     auto block = input;
 
-    for (auto _ : state)
-    {
-        std::memcpy (block.getData(), input.getData(), sizeof (__m128d) * blockSize);
-        element.processDoubleBlock (block);
-        benchmark::DoNotOptimize (block.getData());
-    }
-
-    state.counters["frames/s"] =
-        benchmark::Counter ((double)state.iterations() * blockSize, benchmark::Counter::kIsRate);
+    bench::framesPerSecond (state, blockSize,
+                            [&]
+                            {
+                                bench::copyBlock (block, input);
+                                element.processDoubleBlock (block);
+                                benchmark::DoNotOptimize (block.getData());
+                            });
 }
 } // namespace
 

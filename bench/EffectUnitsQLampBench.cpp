@@ -1,37 +1,12 @@
+#include "BenchHelpers.h"
 #include "Orbolib/fx/MultiFXChain.h"
 #include "Orbolib/fx/QLamp.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstring>
-
 namespace
 {
 constexpr int blockSize = 512;
-
-SSE2Buffer makeSignal()
-{
-    SSE2Buffer block (blockSize);
-    for (int k = 0; k < blockSize; ++k)
-        block[k] = _mm_set_pd (1.4 * std::cos (0.021 * k), 1.6 * std::sin (0.013 * k));
-    return block;
-}
-
-// The floor every unit is measured against: copying the block alone.
-void qlampPlainCopy (benchmark::State& state)
-{
-    const auto signal = makeSignal();
-    SSE2Buffer block (blockSize);
-    for (auto _ : state)
-    {
-        std::memcpy (block.getDoubles(), signal.getDoubles(), sizeof (double) * 2 * blockSize);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel ("items = frames");
-}
-BENCHMARK (qlampPlainCopy);
 
 // Frames per second of q-lamp with one curve type on 512-frame blocks, through the element path
 // or its frame processing alone, each on a fresh copy of the signal.
@@ -45,7 +20,7 @@ void qlamp (benchmark::State& state)
     q->getThreshold().setValue (-6.0);
     q->moveToList (&chain, -1, nullptr);
 
-    const auto signal = makeSignal();
+    const auto signal = bench::sineBlock (blockSize, 1.4, 1.6);
     auto block = signal;
     q->processDoubleBlock (block);
     const bool elementPath = state.range (1) != 0;

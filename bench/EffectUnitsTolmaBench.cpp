@@ -1,21 +1,12 @@
+#include "BenchHelpers.h"
 #include "Orbolib/fx/MultiFXChain.h"
 #include "Orbolib/fx/TOLMA.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 constexpr int blockSize = 512;
-
-SSE2Buffer makeSignal()
-{
-    SSE2Buffer block (blockSize);
-    for (int k = 0; k < blockSize; ++k)
-        block[k] = _mm_set_pd (1.4 * std::cos (0.021 * k), 1.8 * std::sin (0.013 * k));
-    return block;
-}
 
 // Frames per second on 512-frame blocks: the whole element path (curves, factor 1, wet/dry) or
 // the frame processing alone. The second argument turns the high-pass on.
@@ -28,7 +19,7 @@ void tolma (benchmark::State& state)
     unit->getHighPass().setValue (state.range (1) != 0 ? 0.5 : 0.0);
     const bool elementPath = state.range (0) != 0;
 
-    const auto signal = makeSignal();
+    const auto signal = bench::sineBlock (blockSize, 1.4, 1.8);
     auto block = signal;
     unit->processDoubleBlock (block);
 

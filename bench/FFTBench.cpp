@@ -3,6 +3,7 @@
 // transforms per second and "speedup", the wrapper's rate over the reference's (above 1: the
 // wrapper is faster).
 
+#include "BenchHelpers.h"
 #include "Orbolib/fx/FFTWrapper.h"
 
 #include <benchmark/benchmark.h>
@@ -10,57 +11,16 @@
 #include <juce_dsp/juce_dsp.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double seconds (Clock::duration d)
-{
-    return std::chrono::duration<double> (d).count();
-}
-
-SSE2Buffer randomFrames (int n)
-{
-    std::mt19937 random (1);
-    std::uniform_real_distribution<double> value (-1.0, 1.0);
-    SSE2Buffer frames (n);
-    for (int i = 0; i < 2 * n; ++i)
-        frames.getDoubles()[i] = value (random);
-    return frames;
-}
-
 /** Times the wrapper and the reference in alternating batches, so that drift affects both alike. */
 template <typename Ours, typename Reference>
 void compare (benchmark::State& state, int n, Ours&& ours, Reference&& reference)
 {
-    const int batch = std::max (1, (1 << 17) / n);
-    double oursTime = 0.0, referenceTime = 0.0;
-    int64_t transforms = 0;
-
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            ours();
-        const auto t1 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            reference();
-        const auto t2 = Clock::now();
-
-        oursTime += seconds (t1 - t0);
-        referenceTime += seconds (t2 - t1);
-        transforms += batch;
-        state.SetIterationTime (seconds (t1 - t0));
-    }
-
-    state.counters["wrapper/s"] = (double) transforms / oursTime;
-    state.counters["reference/s"] = (double) transforms / referenceTime;
-    state.counters["speedup"] = referenceTime / oursTime;
+    bench::versus (state, std::max (1, (1 << 17) / n), 1, ours, reference, {"wrapper/s", "reference/s"});
 }
 
 /** FFTW as a caller would use it for two interleaved real lanes: one strided r2c (or c2r) plan. */
@@ -98,7 +58,7 @@ void wrapperForwardVsFFTW (benchmark::State& state)
     const int n = 1 << order;
     FFTWrapper wrapper;
     wrapper.prepare (order);
-    const auto frames = randomFrames (n);
+    const auto frames = bench::noiseBlock (n);
     SSE2Buffer spectrum (n);
     DirectFFTW direct (n);
     std::memcpy (direct.real, frames.getData(), sizeof (__m128d) * (size_t) n);
@@ -114,7 +74,7 @@ void wrapperInverseVsFFTW (benchmark::State& state)
     const int n = 1 << order;
     FFTWrapper wrapper;
     wrapper.prepare (order);
-    const auto frames = randomFrames (n);
+    const auto frames = bench::noiseBlock (n);
     SSE2Buffer spectrum (n), back (n);
     wrapper.doFFT (spectrum, frames, order);
     DirectFFTW direct (n);
@@ -180,7 +140,7 @@ void wrapperForwardVsJuce (benchmark::State& state)
     const int n = 1 << order;
     FFTWrapper wrapper;
     wrapper.prepare (order);
-    const auto frames = randomFrames (n);
+    const auto frames = bench::noiseBlock (n);
     SSE2Buffer spectrum (n);
     JuceStereo juceFFT (order, frames);
 
@@ -195,7 +155,7 @@ void wrapperInverseVsJuce (benchmark::State& state)
     const int n = 1 << order;
     FFTWrapper wrapper;
     wrapper.prepare (order);
-    const auto frames = randomFrames (n);
+    const auto frames = bench::noiseBlock (n);
     SSE2Buffer spectrum (n), back (n);
     wrapper.doFFT (spectrum, frames, order);
 

@@ -1,0 +1,114 @@
+#pragma once
+
+// What the benchmark programs share: test signals, the plain-copy floor and the alternating
+// timing of our code against a reference.
+
+#include "Orbolib/core/SSE2Buffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace bench
+{
+using Clock = std::chrono::steady_clock;
+
+inline double seconds (Clock::duration d)
+{
+    return std::chrono::duration<double> (d).count();
+}
+
+/** Uniform noise in -1..1 in both lanes, the same for the same seed. */
+inline SSE2Buffer noiseBlock (int frames, unsigned seed = 1)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    SSE2Buffer block (frames);
+    for (int i = 0; i < 2 * frames; ++i)
+        block.getDoubles()[i] = value (random);
+    return block;
+}
+
+/** Two slow sines: the first lane sinAmplitude x sin (0.013 k), the second cosAmplitude x cos (0.021 k). */
+inline SSE2Buffer sineBlock (int frames, double cosAmplitude, double sinAmplitude)
+{
+    SSE2Buffer block (frames);
+    for (int k = 0; k < frames; ++k)
+        block[k] = _mm_set_pd (cosAmplitude * std::cos (0.021 * k), sinAmplitude * std::sin (0.013 * k));
+    return block;
+}
+
+/** Copies the frames of source into target, which holds at least as many. */
+inline void copyBlock (SSE2Buffer& target, const SSE2Buffer& source)
+{
+    std::memcpy (target.getData(), source.getData(), sizeof (__m128d) * (size_t)source.getSize());
+}
+
+/** The floor every unit is measured against: copying a block of frames alone. */
+inline void plainCopy (benchmark::State& state, int frames)
+{
+    const auto signal = noiseBlock (frames);
+    SSE2Buffer block (frames);
+    for (auto _ : state)
+    {
+        copyBlock (block, signal);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * frames);
+    state.SetLabel ("items = frames");
+}
+
+/** Frames per second of one call that processes a block of frames, repeated. */
+template <typename Call> void framesPerSecond (benchmark::State& state, int frames, Call&& call)
+{
+    for (auto _ : state)
+        call();
+
+    state.counters["frames/s"] =
+        benchmark::Counter ((double)state.iterations() * frames, benchmark::Counter::kIsRate);
+}
+
+/** Names of the counters that versus() reports. */
+struct VersusNames
+{
+    std::string ours = "ours frames/s";
+    std::string reference = "juce frames/s";
+};
+
+/**
+    Times ours, then the reference, batch after batch, so that drift affects both alike; each
+    call processes itemsPerCall items. The manual iteration time is ours alone. "speedup" is the
+    reference's time over ours (above 1: ours is faster).
+*/
+template <typename Ours, typename Reference>
+void versus (benchmark::State& state, int callsPerBatch, int itemsPerCall, Ours&& ours, Reference&& reference,
+             const VersusNames& names = {})
+{
+    double oursTime = 0.0, referenceTime = 0.0;
+    int64_t items = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            ours();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            reference();
+        const auto t2 = Clock::now();
+
+        oursTime += seconds (t1 - t0);
+        referenceTime += seconds (t2 - t1);
+        items += (int64_t)callsPerBatch * itemsPerCall;
+        state.SetIterationTime (seconds (t1 - t0));
+    }
+
+    state.counters[names.ours] = (double)items / oursTime;
+    state.counters[names.reference] = (double)items / referenceTime;
+    state.counters["speedup"] = referenceTime / oursTime;
+}
+} // namespace bench
