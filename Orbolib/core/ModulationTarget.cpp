@@ -5,6 +5,7 @@
 #include "ModulationSource.h"
 #include "ModulationSourceList.h"
 #include "OrboHistory.h"
+#include "XmlElementFunctions.h"
 
 ModulationTarget::ModulationTarget()
 {
@@ -196,6 +197,15 @@ void ModulationTarget::resolveModulations (int xmlFlags, juce::UndoManager* um)
     if (pendingModulations == nullptr || list == nullptr || sourceLists.isEmpty())
         return;
 
+    // A source made here reads itself and may flush the queue, this target included, while the
+    // entry that makes it is still pending; resolving again then would make it again, endlessly.
+    if (resolving)
+    {
+        list->queueTarget (this);
+        return;
+    }
+
+    const juce::ScopedValueSetter<bool> guard (resolving, true);
     const bool embeds = xmlFlags != XmlFlags::fullState && xmlFlags != XmlFlags::productPreset;
 
     for (int i = pendingModulations->getNumChildElements(); --i >= 0;)
@@ -214,12 +224,22 @@ void ModulationTarget::resolveModulations (int xmlFlags, juce::UndoManager* um)
             {
                 if (auto* x = holder->getFirstChildElement())
                 {
+                    // The copy gets a fresh id before it reads itself, so that what modulates the
+                    // source from inside (itself, or sources embedded in it) follows the copy,
+                    // not the original or nothing.
+                    juce::XmlElement renewed (*x);
+                    const auto storedId = x->getStringAttribute ("id");
+                    if (storedId.isNotEmpty())
+                        renewIds (renewed, {storedId});
+
                     for (int l = sourceLists.size(); --l >= 0 && source == nullptr;)
-                        source = sourceLists.getUnchecked (l)->createSourceFromXml (x, um);
+                        source = sourceLists.getUnchecked (l)->createSourceFromXml (&renewed, um);
 
                     if (source != nullptr)
                     {
-                        source->renewId();
+                        if (storedId.isEmpty())
+                            source->renewId();
+
                         source->setOwned (true);
                         madeSource = true;
                     }

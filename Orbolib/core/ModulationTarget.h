@@ -120,6 +120,7 @@ private:
     float depthDefault = 1.0f;
     std::unique_ptr<juce::XmlElement> pendingModulations;
     int pendingFlags = XmlFlags::fullState;
+    bool resolving = false;
     bool connectionsAdditive = true;
     bool baseAdditive = true;
 

@@ -172,7 +172,37 @@ TEST_F (ModulationXmlTest, SelfModulatingSourceWritesAFiniteElementThatLoadsBack
     auto* made = dynamic_cast<TestLfo*> (q->getConnections()[0]->getSource());
     ASSERT_NE (made, nullptr);
     EXPECT_TRUE (made->isOwned());
-    EXPECT_EQ (made->rate.getConnections().size(), 2);
+    EXPECT_NE (made, lfo);
+    EXPECT_NE (made->getIdString(), lfo->getIdString());
+    ASSERT_EQ (made->rate.getConnections().size(), 2);
+
+    // The copy modulates itself and its own copy of the partner, not the originals.
+    juce::Array<ModulationSource*> rateSources;
+    for (auto* c : made->rate.getConnections())
+        rateSources.add (c->getSource());
+    EXPECT_TRUE (rateSources.contains (made));
+    EXPECT_FALSE (rateSources.contains (lfo));
+    EXPECT_FALSE (rateSources.contains (other));
+}
+
+TEST_F (ModulationXmlTest, SelfModulationSurvivesLoadingAfterTheOriginalIsGone)
+{
+    auto* lfo = rig.lfos.addLfo();
+    ASSERT_NE (lfo->rate.createConnection (lfo, 0, nullptr), nullptr);
+    auto p = rig.makeParameter();
+    p->createConnection (lfo, 0, nullptr);
+    auto e = write (*p, 1);
+    p.reset();
+    rig.lfos.clear (nullptr);
+
+    auto q = rig.makeParameter ("preset");
+    q->readXml (e.get(), 1, nullptr);
+    rig.list.resolvePendingTargets (1, nullptr);
+    ASSERT_EQ (q->getConnections().size(), 1);
+    auto* made = dynamic_cast<TestLfo*> (q->getConnections()[0]->getSource());
+    ASSERT_NE (made, nullptr);
+    ASSERT_EQ (made->rate.getConnections().size(), 1);
+    EXPECT_EQ (made->rate.getConnections()[0]->getSource(), made);
 }
 
 TEST_F (ModulationXmlTest, SourceClearedWithoutHistoryLeavesNoReachableConnection)
