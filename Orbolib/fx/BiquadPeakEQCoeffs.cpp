@@ -357,16 +357,24 @@ void BiquadPeakEQCoeffs::recalculate (Parameter*)
 
 void BiquadPeakEQCoeffs::computeCoefficients()
 {
-    const double w0 = limitAngularFrequency (frequency.getAngularFrequency());
+    if (bandType < 0 || bandType > 7)
+        return;
+
+    coefficients = coefficientsFor (bandType, frequency.getAngularFrequency(), amplitudeFactor, widthValue);
+}
+
+BiquadPeakEQCoeffs::Coefficients BiquadPeakEQCoeffs::coefficientsFor (int t, double w, double a,
+                                                                      double b) noexcept
+{
+    const double w0 = limitAngularFrequency (w);
     const double c = std::cos (w0);
     const double s = std::sin (w0);
-    const double a = amplitudeFactor;
-    const double alpha = s / (2.0 * widthValue);
-    const double sb = s * widthValue;
+    const double alpha = s / (2.0 * b);
+    const double sb = s * b;
 
     double a0 = 1.0, a1 = 0.0, a2 = 0.0, b0 = 1.0, b1 = 0.0, b2 = 0.0;
 
-    switch (bandType)
+    switch (t)
     {
         case 0:
             a0 = 1.0 + alpha / a;
@@ -399,19 +407,19 @@ void BiquadPeakEQCoeffs::computeCoefficients()
             a0 = 1.0 + alpha;
             a1 = -2.0 * c;
             a2 = 1.0 - alpha;
-            if (bandType == 3)
+            if (t == 3)
             {
                 b0 = alpha;
                 b1 = 0.0;
                 b2 = -alpha;
             }
-            else if (bandType == 4)
+            else if (t == 4)
             {
                 b0 = (1.0 - c) / 2.0;
                 b1 = 1.0 - c;
                 b2 = (1.0 - c) / 2.0;
             }
-            else if (bandType == 5)
+            else if (t == 5)
             {
                 b0 = (1.0 + c) / 2.0;
                 b1 = -(1.0 + c);
@@ -428,14 +436,16 @@ void BiquadPeakEQCoeffs::computeCoefficients()
             b0 = a;
             break;
         default:
-            return;
+            return {};
     }
 
-    coefficients.b0 = b0 / a0;
-    coefficients.b1 = b1 / a0;
-    coefficients.b2 = b2 / a0;
-    coefficients.a1 = a1 / a0;
-    coefficients.a2 = a2 / a0;
+    Coefficients k;
+    k.b0 = b0 / a0;
+    k.b1 = b1 / a0;
+    k.b2 = b2 / a0;
+    k.a1 = a1 / a0;
+    k.a2 = a2 / a0;
+    return k;
 }
 
 double BiquadPeakEQCoeffs::getMagnitudeForFrequency (double f) const

@@ -195,6 +195,13 @@ public:
     /** The angular frequency the coefficients use: below pi, so the poles stay inside the unit circle. */
     static double limitAngularFrequency (double w0) noexcept;
 
+    /**
+        The normalised coefficients of band type t (0..7) at angular frequency w (limited as above),
+        amplitude factor a and width value b (the beta of a shelf, else the Q); b0 = 1 and the rest 0
+        for any other type. The band's own recalculation uses it too.
+    */
+    static Coefficients coefficientsFor (int t, double w, double a, double b) noexcept;
+
 protected:
     int bandType = 0;
     BandTypeParameter type{this};

@@ -4,31 +4,22 @@
 
 #include <cmath>
 
-namespace
-{
-struct Lanes
-{
-    explicit Lanes (__m128d v) noexcept { _mm_storeu_pd (d, v); }
-    __m128d get() const noexcept { return _mm_loadu_pd (d); }
-    double d[2];
-};
-} // namespace
-
 __m128d LumoSaturation::crestStep (OnePoleSmoother& smoother, __m128d p) noexcept
 {
-    Lanes in (p), sw (smoother.getStateWeight()), iw (smoother.getInputWeight()),
-        fast (smoother.getFastState()), slow (smoother.getSlowState()), r (_mm_setzero_pd());
-    for (int l = 0; l < 2; ++l)
-    {
-        fast.d[l] = sw.d[l] * fast.d[l] + iw.d[l] * in.d[l];
-        const double k = in.d[l] <= slow.d[l] ? smoother.getFallWeight() : smoother.getRiseWeight();
-        slow.d[l] = k * in.d[l] + (1.0 - k) * slow.d[l];
-        const double root = std::sqrt (slow.d[l]);
-        r.d[l] = root == 0.0 ? 0.0 : std::sqrt (fast.d[l]) / root;
-    }
-    smoother.getFastState() = fast.get();
-    smoother.getSlowState() = slow.get();
-    return r.get();
+    // Both lanes at once: the same operations per lane as a scalar loop, so the same results.
+    __m128d& fast = smoother.getFastState();
+    __m128d& slow = smoother.getSlowState();
+    fast =
+        _mm_add_pd (_mm_mul_pd (smoother.getStateWeight(), fast), _mm_mul_pd (smoother.getInputWeight(), p));
+
+    const __m128d falling = _mm_cmple_pd (p, slow);
+    const __m128d k = _mm_or_pd (_mm_and_pd (falling, _mm_set1_pd (smoother.getFallWeight())),
+                                 _mm_andnot_pd (falling, _mm_set1_pd (smoother.getRiseWeight())));
+    slow = _mm_add_pd (_mm_mul_pd (k, p), _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (1.0), k), slow));
+
+    const __m128d root = _mm_sqrt_pd (slow);
+    const __m128d silent = _mm_cmpeq_pd (root, _mm_setzero_pd());
+    return _mm_andnot_pd (silent, _mm_div_pd (_mm_sqrt_pd (fast), root));
 }
 
 double LumoSaturation::pade (double y) noexcept
@@ -42,36 +33,43 @@ double LumoSaturation::pade (double y) noexcept
 
 __m128d LumoSaturation::cell (Saturation& member, __m128d v) noexcept
 {
-    Lanes in (v), sw (member.getStateWeight()), iw (member.getInputWeight()), s1 (member.getFilterState (0));
-    double a[2];
-    double m[2];
-    for (int l = 0; l < 2; ++l)
-    {
-        const double u = 0.2 * in.d[l] + 0.8 * in.d[1 - l];
-        a[l] = std::abs (u);
-        s1.d[l] = sw.d[l] * s1.d[l] + iw.d[l] * 10.0 * a[l];
-        m[l] = in.d[l] > 0.0 ? 250.0 / (250.0 * s1.d[l] + 1.0) : 1.0;
-    }
-    member.getFilterState (0) = s1.get();
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d swapped = _mm_shuffle_pd (v, v, 1);
+    const __m128d u = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (0.2), v), _mm_mul_pd (_mm_set1_pd (0.8), swapped));
+    const __m128d a = _mm_andnot_pd (_mm_set1_pd (-0.0), u);
 
-    const double p0 = a[0] + 1e-200, p1 = a[1] + 1e-200;
-    Lanes r (crestStep (member.getSmoother(), _mm_set_pd (p1 * p1, p0 * p0)));
+    __m128d& s1 = member.getFilterState (0);
+    s1 = _mm_add_pd (_mm_mul_pd (member.getStateWeight(), s1),
+                     _mm_mul_pd (_mm_mul_pd (member.getInputWeight(), _mm_set1_pd (10.0)), a));
 
-    Lanes out (v);
-    for (int l = 0; l < 2; ++l)
-    {
-        const double k = m[l] / r.d[l];
-        // A silent crest follower gives no factor: the lane passes unchanged.
-        if (r.d[l] == 0.0 || !std::isfinite (k))
-            continue;
-        const double y = in.d[l] * k;
-        const double y2 = y * y;
-        const double y4 = y2 * y2;
-        const double y6 = y4 * y2;
-        out.d[l] = y * (135135.0 + 17325.0 * y2 + 378.0 * y4 + y6) /
-                   ((135135.0 + 62370.0 * y2 + 3150.0 * y4 + 28.0 * y6) * k);
-    }
-    return out.get();
+    // Only the positive half-wave gets the level-dependent factor.
+    const __m128d positive = _mm_cmpgt_pd (v, _mm_setzero_pd());
+    const __m128d level =
+        _mm_div_pd (_mm_set1_pd (250.0), _mm_add_pd (_mm_mul_pd (_mm_set1_pd (250.0), s1), one));
+    const __m128d m = _mm_or_pd (_mm_and_pd (positive, level), _mm_andnot_pd (positive, one));
+
+    const __m128d floor = _mm_add_pd (a, _mm_set1_pd (1e-200));
+    const __m128d r = crestStep (member.getSmoother(), _mm_mul_pd (floor, floor));
+
+    const __m128d k = _mm_div_pd (m, r);
+    const __m128d y = _mm_mul_pd (v, k);
+    const __m128d y2 = _mm_mul_pd (y, y);
+    const __m128d y4 = _mm_mul_pd (y2, y2);
+    const __m128d y6 = _mm_mul_pd (y4, y2);
+    const __m128d numerator =
+        _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_set1_pd (135135.0), _mm_mul_pd (_mm_set1_pd (17325.0), y2)),
+                                _mm_mul_pd (_mm_set1_pd (378.0), y4)),
+                    y6);
+    const __m128d denominator =
+        _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_set1_pd (135135.0), _mm_mul_pd (_mm_set1_pd (62370.0), y2)),
+                                _mm_mul_pd (_mm_set1_pd (3150.0), y4)),
+                    _mm_mul_pd (_mm_set1_pd (28.0), y6));
+    const __m128d out = _mm_div_pd (_mm_mul_pd (y, numerator), _mm_mul_pd (denominator, k));
+
+    // A silent crest follower gives no factor: the lane passes unchanged. k - k is 0 only for a finite k.
+    const __m128d usable =
+        _mm_and_pd (_mm_cmpneq_pd (r, _mm_setzero_pd()), _mm_cmpeq_pd (_mm_sub_pd (k, k), _mm_setzero_pd()));
+    return _mm_or_pd (_mm_and_pd (usable, out), _mm_andnot_pd (usable, v));
 }
 
 __m128d LumoSaturation::stage (Saturation& first, Saturation& second, double headroom, __m128d x) noexcept
