@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "CrushTestTypes.h"
+#include "FactoryChecks.h"
 
 #include "Orbolib/fx/Bitcrusher.h"
 
@@ -105,11 +106,8 @@ TEST (Bitcrusher, modulatedPositionsWrapInsideTheTable)
 
 TEST (Bitcrusher, itsFactoryMakesItAndItsValueRoundTrips)
 {
+    expectRegisteredOnce<Bitcrusher> ({"distortion", "Bitcrusher", "bitcrush", true});
     auto* factory = Bitcrusher::registerFactory();
-    ASSERT_EQ (Bitcrusher::registerFactory(), factory);
-    EXPECT_EQ (factory->getName(), "Bitcrusher");
-    EXPECT_EQ (factory->getIconName(), "bitcrush");
-    EXPECT_TRUE (factory->isAvailableInVoiceChain());
 
     Bitcrusher b;
     ASSERT_EQ (b.getParameters().size(), 1);

@@ -1,11 +1,11 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
+#include "FactoryChecks.h"
 #include "TestDataFolders.h"
 
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "Orbolib/fx/CompStrip.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
-#include "Orbolib/fx/QLamp.h"
 
 #include <gtest/gtest.h>
 
@@ -130,15 +130,7 @@ const char* const threeStyles = R"([
 //==============================================================================
 TEST (CompStrip, isRegisteredAsKavelWithItsListAndItsSavedNames)
 {
-    auto* factory = CompStrip::registerFactory();
-    EXPECT_EQ (factory, CompStrip::registerFactory());
-    EXPECT_EQ (factory->getName(), "KA-V-E-L");
-    EXPECT_EQ (factory->getIconName(), "KA-V-E-Licon");
-    EXPECT_FALSE (factory->isAvailableInVoiceChain());
-
-    // A second group makes the registry's menu list its groups as submenus.
-    QLamp::registerFactory();
-    EXPECT_TRUE (isFiledUnder ("dynamic", "KA-V-E-L"));
+    expectRegisteredOnce<CompStrip> ({"dynamic", "KA-V-E-L", "KA-V-E-Licon", false});
 
     auto s = makeStrip();
     ASSERT_NE (s, nullptr);

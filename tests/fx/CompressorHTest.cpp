@@ -1,10 +1,10 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
+#include "FactoryChecks.h"
 
 #include "Orbolib/fx/CompressorH.h"
 #include "Orbolib/fx/MultiFXChain.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
-#include "Orbolib/fx/StereoDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +46,7 @@ juce::AudioBuffer<float> routingBlock (int channels, int frames, float main, flo
 
 TEST (CompressorH, isRegisteredAsWendelWithItsSavedParameters)
 {
-    auto* factory = CompressorHFactory::registerFactory();
-    EXPECT_EQ (factory, CompressorHFactory::registerFactory());
-    EXPECT_EQ (factory->getName(), "Wendel");
-    EXPECT_EQ (factory->getIconName(), "WendelIcon");
-    EXPECT_FALSE (factory->isAvailableInVoiceChain());
-
-    // A registry of one group lists its factories flat: a second group makes the submenus.
-    StereoDelay::registerFactory();
-    EXPECT_TRUE (isFiledUnder ("dynamic", "Wendel"));
+    expectRegisteredOnce<CompressorHFactory> ({"dynamic", "Wendel", "WendelIcon", false});
 
     auto c = makeWendel();
     ASSERT_NE (c, nullptr);

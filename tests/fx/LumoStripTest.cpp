@@ -1,11 +1,11 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
+#include "FactoryChecks.h"
 
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "Orbolib/fx/LumoStrip.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
 #include "Orbolib/fx/NoiseGenerator.h"
-#include "Orbolib/fx/StereoDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +92,7 @@ juce::String names (const juce::Array<Parameter*>& list)
 
 TEST (LumoStrip, isRegisteredAsLumofexWithItsParametersAndRows)
 {
-    auto* factory = LumoStrip::registerFactory();
-    EXPECT_EQ (factory, LumoStrip::registerFactory());
-    EXPECT_EQ (factory->getName(), "Lumofex");
-    EXPECT_EQ (factory->getIconName(), "Lumofexicon");
-    EXPECT_FALSE (factory->isAvailableInVoiceChain());
-
-    // A second group makes the registry's menu list its groups as submenus.
-    StereoDelay::registerFactory();
-    EXPECT_TRUE (isFiledUnder ("dynamic", "Lumofex"));
+    expectRegisteredOnce<LumoStrip> ({"dynamic", "Lumofex", "Lumofexicon", false});
 
     auto l = makeLumo (false);
     ASSERT_NE (l, nullptr);

@@ -1,9 +1,9 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
+#include "FactoryChecks.h"
 
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
 #include "Orbolib/fx/QLamp.h"
-#include "Orbolib/fx/StereoDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,7 @@ SSE2Buffer steady (QLamp& q, double first, double second, int blocks = 4)
 
 TEST (QLamp, isRegisteredAsQLampWithItsParametersInOrder)
 {
-    auto* factory = QLamp::registerFactory();
-    EXPECT_EQ (factory, QLamp::registerFactory());
-    EXPECT_EQ (factory->getName(), "q-lamp");
-    EXPECT_EQ (factory->getIconName(), "qlampIcon");
-    EXPECT_TRUE (factory->isAvailableInVoiceChain());
-
-    // A second group makes the registry's menu list its groups as submenus.
-    StereoDelay::registerFactory();
-    EXPECT_TRUE (isFiledUnder ("distortion", "q-lamp"));
+    expectRegisteredOnce<QLamp> ({"distortion", "q-lamp", "qlampIcon", true});
 
     auto q = makeLamp();
     ASSERT_NE (q, nullptr);

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
+#include "FactoryChecks.h"
 
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "Orbolib/fx/MultiFXChain.h"
@@ -304,9 +305,5 @@ TEST (TOLMA, buffersAreSizedAtPrepareAndNoBlockAllocates)
 
 TEST (TOLMA, isRegisteredUnderDynamic)
 {
-    auto* factory = TOLMA::registerFactory();
-    EXPECT_EQ (factory, TOLMA::registerFactory());
-    EXPECT_EQ (factory->getName(), "TOLMA");
-    EXPECT_EQ (factory->getIconName(), "tolmaIcon");
-    EXPECT_FALSE (factory->isAvailableInVoiceChain());
+    expectRegisteredOnce<TOLMA> ({"dynamic", "TOLMA", "tolmaIcon", false});
 }
