@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -43,10 +42,16 @@ inline SSE2Buffer sineBlock (int frames, double cosAmplitude, double sinAmplitud
     return block;
 }
 
-/** Copies the frames of source into target, which holds at least as many. */
+/** Copies the frames of source into target, which holds at least as many. A pair at a time: the C
+    library's copy of a block of this size takes a string-move path that is several times slower on
+    some virtual machines, which would make the floor, and every unit measured with it, drift. */
 inline void copyBlock (SSE2Buffer& target, const SSE2Buffer& source)
 {
-    std::memcpy (target.getData(), source.getData(), sizeof (__m128d) * (size_t)source.getSize());
+    const int n = source.getSize();
+    const __m128d* from = source.getData();
+    __m128d* to = target.getData();
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i];
 }
 
 /** The floor every unit is measured against: copying a block of frames alone. */

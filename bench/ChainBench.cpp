@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 
 namespace
 {
@@ -55,11 +54,11 @@ void passThroughChain (benchmark::State& state)
 BENCHMARK (passThroughChain)->Arg (1)->Arg (4)->Arg (32);
 
 // What the block itself costs to move, a copy of 512 pairs: the floor every unit is measured against.
-void memcpyBlock (benchmark::State& state)
+void plainCopyBlock (benchmark::State& state)
 {
     bench::plainCopy (state, blockSize);
 }
-BENCHMARK (memcpyBlock);
+BENCHMARK (plainCopyBlock);
 
 // The element path around the DSP per frame: curves, then wet and dry as set.
 void elementOverhead (benchmark::State& state, double dry, double wet)

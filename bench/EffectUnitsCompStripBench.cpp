@@ -10,7 +10,7 @@ constexpr int blockSize = 512;
 
 // Frames per second of "KA-V-E-L" on 512-frame blocks through the element path, each on a fresh
 // copy of the signal: the defaults (character stage and EQ), or every stage with the compressor,
-// all three saturations and M/S. The floor is memcpyBlock, the plain copy of such a block.
+// all three saturations and M/S. The floor is plainCopyBlock, the plain copy of such a block.
 void compStrip (benchmark::State& state)
 {
     MultiFXChain chain (0);

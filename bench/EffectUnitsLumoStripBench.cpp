@@ -10,7 +10,7 @@ constexpr int blockSize = 512;
 
 // Frames per second of Lumofex compressing on 512-frame blocks with one revision (0 classic,
 // 1 flat), through the element path or its frame processing alone, each on a fresh copy. The floor
-// is memcpyBlock, the plain copy of such a block.
+// is plainCopyBlock, the plain copy of such a block.
 void lumoStrip (benchmark::State& state)
 {
     MultiFXChain chain (0);
