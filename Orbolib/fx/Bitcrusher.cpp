@@ -10,16 +10,6 @@ BitParameter::BitParameter()
     setIconName ("bitcrush");
 }
 
-Bitcrusher::Factory::Factory()
-    : MultiFXChainElementFactory (Bitcrusher::typeName)
-{
-}
-
-XmlAbleFactoryProduct* Bitcrusher::Factory::createInstance (const juce::XmlElement*)
-{
-    return new Bitcrusher();
-}
-
 Bitcrusher::Factory* Bitcrusher::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("distortion");

@@ -20,14 +20,13 @@ class Bitcrusher : public MultiFXChainElement
 {
 public:
     /** "Bitcrusher", icon "bitcrush", allowed in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<Bitcrusher, true>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        bool isAvailableInVoiceChain() const override { return true; }
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "bitcrush"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "bitcrush")
+        {
+        }
     };
 
     static constexpr const char* typeName = "Bitcrusher";

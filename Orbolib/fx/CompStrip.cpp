@@ -62,15 +62,6 @@ void copyFrames (const SSE2Buffer& from, SSE2Buffer& to, int n) noexcept
 } // namespace
 
 //==============================================================================
-CompStrip::Factory::Factory()
-    : MultiFXChainElementFactory (CompStrip::typeName)
-{
-}
-
-XmlAbleFactoryProduct* CompStrip::Factory::createInstance (const juce::XmlElement*)
-{
-    return new CompStrip();
-}
 
 CompStrip::Factory* CompStrip::registerFactory()
 {

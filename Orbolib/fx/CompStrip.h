@@ -34,14 +34,13 @@ class CompStrip : public MultiFXChainElement,
 
 public:
     /** "KA-V-E-L", icon "KA-V-E-Licon", not offered in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<CompStrip>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        bool isAvailableInVoiceChain() const override { return false; }
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "KA-V-E-Licon"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "KA-V-E-Licon")
+        {
+        }
     };
 
     static constexpr const char* typeName = "KA-V-E-L";

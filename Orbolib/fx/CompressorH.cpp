@@ -40,16 +40,6 @@ inline double bend (double v, double Q, double scale) noexcept
 } // namespace
 
 //==============================================================================
-CompressorHFactory::CompressorHFactory()
-    : MultiFXChainElementFactory (CompressorH::typeName)
-{
-}
-
-XmlAbleFactoryProduct* CompressorHFactory::createInstance (const juce::XmlElement*)
-{
-    return new CompressorH();
-}
-
 CompressorHFactory* CompressorHFactory::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<CompressorHFactory> ("dynamic");

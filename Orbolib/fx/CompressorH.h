@@ -117,13 +117,13 @@ private:
 };
 
 /** "Wendel", icon "WendelIcon", not offered in per-voice chains. */
-class CompressorHFactory : public MultiFXChainElementFactory
+class CompressorHFactory : public MultiFXChainElementFactoryT<CompressorH>
 {
 public:
-    CompressorHFactory();
-    XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-    juce::String getDisplayName() const override { return getName(); }
-    juce::String getIconName() const override { return "WendelIcon"; }
+    CompressorHFactory()
+        : MultiFXChainElementFactoryT (CompressorH::typeName, "WendelIcon")
+    {
+    }
 
     /** The factory in the process registry, filed under "dynamic"; the first call registers it. */
     static CompressorHFactory* registerFactory();

@@ -197,31 +197,13 @@ void EQBand::processStereoFrames (SSE2Buffer& frames, __m128d* state)
 
 //==============================================================================
 EQbandFactory::EQbandFactory()
-    : MultiFXChainElementFactory ("EQBand")
+    : MultiFXChainElementFactoryT ("EQBand", "eq")
 {
 }
 
 XmlAbleFactoryProduct* EQbandFactory::createInstance (const juce::XmlElement* element)
 {
     auto* band = new EQBand();
-
-    if (element == nullptr)
-    {
-        auto menu = buildTypeMenu (*band);
-        applyTypeMenuResult (*band, showMenu (menu));
-    }
-
+    askForOption (element, band->getType());
     return band;
-}
-
-juce::PopupMenu EQbandFactory::buildTypeMenu (EQBand& band)
-{
-    juce::PopupMenu menu;
-    band.getType().addOptionsToMenu (menu, 0);
-    return menu;
-}
-
-void EQbandFactory::applyTypeMenuResult (EQBand& band, int result)
-{
-    band.getType().handleOptionMenuResult (result, 0, nullptr);
 }

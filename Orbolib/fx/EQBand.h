@@ -92,22 +92,11 @@ private:
 };
 
 /** "EQBand", icon "eq"; made from the menu it asks for the band type first. */
-class EQbandFactory : public MultiFXChainElementFactory
+class EQbandFactory : public MultiFXChainElementFactoryT<EQBand>
 {
 public:
     EQbandFactory();
 
+    /** A dismissed type menu leaves "peak". */
     XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-    juce::String getDisplayName() const override { return getName(); }
-    juce::String getIconName() const override { return "eq"; }
-
-    /** The type menu of a new band (ids 1 + option index). */
-    static juce::PopupMenu buildTypeMenu (EQBand& band);
-
-    /** Applies a result of buildTypeMenu without undo; 0 (dismissed) leaves "peak". */
-    static void applyTypeMenuResult (EQBand& band, int result);
-
-protected:
-    /** Shows the menu synchronously; tests replace it. */
-    virtual int showMenu (juce::PopupMenu& menu) { return menu.show(); }
 };

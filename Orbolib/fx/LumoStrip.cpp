@@ -60,15 +60,6 @@ inline __m128d absolute (__m128d v) noexcept
 } // namespace
 
 //==============================================================================
-LumoStrip::Factory::Factory()
-    : MultiFXChainElementFactory (LumoStrip::typeName)
-{
-}
-
-XmlAbleFactoryProduct* LumoStrip::Factory::createInstance (const juce::XmlElement*)
-{
-    return new LumoStrip();
-}
 
 LumoStrip::Factory* LumoStrip::registerFactory()
 {

@@ -35,13 +35,13 @@ class LumoStrip : public MultiFXChainElement, public ParamaterRecalculator
 
 public:
     /** "Lumofex", icon "Lumofexicon", not offered in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<LumoStrip>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "Lumofexicon"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "Lumofexicon")
+        {
+        }
     };
 
     static constexpr const char* typeName = "Lumofex";

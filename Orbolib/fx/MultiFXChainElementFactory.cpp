@@ -24,3 +24,24 @@ juce::String MultiFXChainElementFactory::getIconName() const
     const auto lower = getName().toLowerCase();
     return SVGIcon::getInstance()->hasIcon (lower) ? lower : juce::String ("fx");
 }
+
+juce::PopupMenu MultiFXChainElementFactory::buildOptionMenu (Parameter& choice)
+{
+    juce::PopupMenu menu;
+    choice.addOptionsToMenu (menu, 0);
+    return menu;
+}
+
+void MultiFXChainElementFactory::applyOptionMenuResult (Parameter& choice, int result)
+{
+    choice.handleOptionMenuResult (result, 0, nullptr);
+}
+
+void MultiFXChainElementFactory::askForOption (const juce::XmlElement* element, Parameter& choice)
+{
+    if (element != nullptr)
+        return;
+
+    auto menu = buildOptionMenu (choice);
+    applyOptionMenuResult (choice, showMenu (menu));
+}

@@ -31,19 +31,45 @@ public:
     virtual juce::String getDisplayName() const = 0;
 
     juce::String getPropertySectionName() override { return getName(); }
+
+    /** The menu of the options of a choice parameter (ids 1 + option index). */
+    static juce::PopupMenu buildOptionMenu (Parameter& choice);
+
+    /** Takes a result of buildOptionMenu without undo; 0 (dismissed) keeps the value. */
+    static void applyOptionMenuResult (Parameter& choice, int result);
+
+protected:
+    /** For an element made from the add menu (no stored element), asks which option the choice
+        parameter starts with. */
+    void askForOption (const juce::XmlElement* element, Parameter& choice);
+
+    /** Shows a menu synchronously; tests replace it. */
+    virtual int showMenu (juce::PopupMenu& menu) { return menu.show(); }
 };
 
-/** A factory of one element class T, named by its type-name literal. */
+/**
+    The factory of one element class T: its type name (also the menu text), its icon (empty: the
+    base's choice) and whether the effect may run per voice.
+*/
 template <class T, bool voiceCapable = false>
 class MultiFXChainElementFactoryT : public MultiFXChainElementFactory
 {
 public:
-    explicit MultiFXChainElementFactoryT (const juce::String& typeName)
+    explicit MultiFXChainElementFactoryT (const juce::String& typeName, const juce::String& icon = {})
         : MultiFXChainElementFactory (typeName)
+        , iconName (icon)
     {
     }
 
     XmlAbleFactoryProduct* createInstance (const juce::XmlElement*) override { return new T(); }
     bool isAvailableInVoiceChain() const override { return voiceCapable; }
     juce::String getDisplayName() const override { return getName(); }
+
+    juce::String getIconName() const override
+    {
+        return iconName.isNotEmpty() ? iconName : MultiFXChainElementFactory::getIconName();
+    }
+
+private:
+    juce::String iconName;
 };

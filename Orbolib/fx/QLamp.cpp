@@ -30,16 +30,6 @@ inline double powerClip (double a, double e) noexcept
 }
 } // namespace
 
-QLamp::Factory::Factory()
-    : MultiFXChainElementFactory (QLamp::typeName)
-{
-}
-
-XmlAbleFactoryProduct* QLamp::Factory::createInstance (const juce::XmlElement*)
-{
-    return new QLamp();
-}
-
 QLamp::Factory* QLamp::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("distortion");

@@ -19,14 +19,13 @@ class QLamp : public MultiFXChainElement
 {
 public:
     /** "q-lamp", icon "qlampIcon", allowed in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<QLamp, true>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        bool isAvailableInVoiceChain() const override { return true; }
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "qlampIcon"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "qlampIcon")
+        {
+        }
     };
 
     static constexpr const char* typeName = "q-lamp";

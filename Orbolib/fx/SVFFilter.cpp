@@ -299,31 +299,13 @@ void SVFFilter::processStereoFrames (SSE2Buffer& frames, __m128d* state)
 
 //==============================================================================
 SVFFilterFXFactory::SVFFilterFXFactory()
-    : MultiFXChainElementFactory ("SVF")
+    : MultiFXChainElementFactoryT ("SVF", "svf")
 {
 }
 
 XmlAbleFactoryProduct* SVFFilterFXFactory::createInstance (const juce::XmlElement* element)
 {
     auto* filter = new SVFFilter();
-
-    if (element == nullptr)
-    {
-        auto menu = buildTypeMenu (*filter);
-        applyTypeMenuResult (*filter, showMenu (menu));
-    }
-
+    askForOption (element, filter->getType());
     return filter;
-}
-
-juce::PopupMenu SVFFilterFXFactory::buildTypeMenu (SVFFilter& filter)
-{
-    juce::PopupMenu menu;
-    filter.getType().addOptionsToMenu (menu, 0);
-    return menu;
-}
-
-void SVFFilterFXFactory::applyTypeMenuResult (SVFFilter& filter, int result)
-{
-    filter.getType().handleOptionMenuResult (result, 0, nullptr);
 }

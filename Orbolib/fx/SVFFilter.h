@@ -135,23 +135,11 @@ private:
 };
 
 /** "SVF", icon "svf", offered in per-voice chains; made from the menu it asks for the type first. */
-class SVFFilterFXFactory : public MultiFXChainElementFactory
+class SVFFilterFXFactory : public MultiFXChainElementFactoryT<SVFFilter, true>
 {
 public:
     SVFFilterFXFactory();
 
+    /** A dismissed type menu leaves "low pass". */
     XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-    bool isAvailableInVoiceChain() const override { return true; }
-    juce::String getDisplayName() const override { return "SVF"; }
-    juce::String getIconName() const override { return "svf"; }
-
-    /** The type menu of a new filter (ids 1 + option index). */
-    static juce::PopupMenu buildTypeMenu (SVFFilter& filter);
-
-    /** Applies a result of buildTypeMenu without undo; 0 (dismissed) leaves "low pass". */
-    static void applyTypeMenuResult (SVFFilter& filter, int result);
-
-protected:
-    /** Shows the menu synchronously; tests replace it. */
-    virtual int showMenu (juce::PopupMenu& menu) { return menu.show(); }
 };

@@ -27,16 +27,6 @@ void SampleRateParameter::setSampleRate (double newSampleRate)
     computeAudioValue (getValue());
 }
 
-SampleReducer::Factory::Factory()
-    : MultiFXChainElementFactory (SampleReducer::typeName)
-{
-}
-
-XmlAbleFactoryProduct* SampleReducer::Factory::createInstance (const juce::XmlElement*)
-{
-    return new SampleReducer();
-}
-
 SampleReducer::Factory* SampleReducer::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("distortion");

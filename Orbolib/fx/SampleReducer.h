@@ -40,13 +40,13 @@ class SampleReducer : public MultiFXChainElement
 {
 public:
     /** "Sample Reducer", allowed in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<SampleReducer, true>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        bool isAvailableInVoiceChain() const override { return true; }
-        juce::String getDisplayName() const override { return getName(); }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName)
+        {
+        }
     };
 
     static constexpr const char* typeName = "Sample Reducer";

@@ -142,16 +142,6 @@ void Saturation::processSquare (SSE2Buffer& frames, double m, double g) noexcept
     d2.output = y2.get();
 }
 
-SaturationFactory::SaturationFactory()
-    : MultiFXChainElementFactory (typeName)
-{
-}
-
-XmlAbleFactoryProduct* SaturationFactory::createInstance (const juce::XmlElement*)
-{
-    return new Saturation();
-}
-
 SaturationFactory* SaturationFactory::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<SaturationFactory> ("distortion");

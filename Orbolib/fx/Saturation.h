@@ -74,13 +74,13 @@ private:
 };
 
 /** "Saturation", allowed in per-voice chains. */
-class SaturationFactory : public MultiFXChainElementFactory
+class SaturationFactory : public MultiFXChainElementFactoryT<Saturation, true>
 {
 public:
-    SaturationFactory();
-    XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-    bool isAvailableInVoiceChain() const override { return true; }
-    juce::String getDisplayName() const override { return getName(); }
+    SaturationFactory()
+        : MultiFXChainElementFactoryT (typeName)
+    {
+    }
 
     static constexpr const char* typeName = "Saturation";
 

@@ -3,16 +3,6 @@
 
 #include <algorithm>
 
-StereoAmp::Factory::Factory()
-    : MultiFXChainElementFactory (StereoAmp::typeName)
-{
-}
-
-XmlAbleFactoryProduct* StereoAmp::Factory::createInstance (const juce::XmlElement*)
-{
-    return new StereoAmp();
-}
-
 StereoAmp::Factory* StereoAmp::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("util");

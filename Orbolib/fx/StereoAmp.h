@@ -16,14 +16,13 @@ class StereoAmp : public MultiFXChainElement
 {
 public:
     /** "Stereo Amp", icon "stereo", allowed in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<StereoAmp, true>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        bool isAvailableInVoiceChain() const override { return true; }
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "stereo"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "stereo")
+        {
+        }
     };
 
     static constexpr const char* typeName = "Stereo Amp";

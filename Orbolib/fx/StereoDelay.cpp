@@ -5,16 +5,6 @@
 #include <cmath>
 #include <limits>
 
-StereoDelay::Factory::Factory()
-    : MultiFXChainElementFactory (StereoDelay::typeName)
-{
-}
-
-XmlAbleFactoryProduct* StereoDelay::Factory::createInstance (const juce::XmlElement*)
-{
-    return new StereoDelay();
-}
-
 StereoDelay::Factory* StereoDelay::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("util");

@@ -16,12 +16,13 @@ class StereoDelay : public MultiFXChainElement
 {
 public:
     /** "StereoDelay", the icon by the base rule, not offered in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<StereoDelay>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        juce::String getDisplayName() const override { return getName(); }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName)
+        {
+        }
     };
 
     static constexpr const char* typeName = "StereoDelay";

@@ -52,16 +52,6 @@ double clipLane (double x, double a, double invKnee, int K, int flavor) noexcept
 }
 } // namespace
 
-TOLMA::Factory::Factory()
-    : MultiFXChainElementFactory (TOLMA::typeName)
-{
-}
-
-XmlAbleFactoryProduct* TOLMA::Factory::createInstance (const juce::XmlElement*)
-{
-    return new TOLMA();
-}
-
 TOLMA::Factory* TOLMA::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("dynamic");

@@ -24,13 +24,13 @@ class TOLMA : public MultiFXChainElement,
 {
 public:
     /** "TOLMA", icon "tolmaIcon"; not offered in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<TOLMA>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "tolmaIcon"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "tolmaIcon")
+        {
+        }
     };
 
     static constexpr const char* typeName = "TOLMA";

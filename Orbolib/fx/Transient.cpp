@@ -4,16 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-Transient::Factory::Factory()
-    : MultiFXChainElementFactory (Transient::typeName)
-{
-}
-
-XmlAbleFactoryProduct* Transient::Factory::createInstance (const juce::XmlElement*)
-{
-    return new Transient();
-}
-
 Transient::Factory* Transient::registerFactory()
 {
     return MultiFXChainElemtentManager::getInstance()->registerOnce<Factory> ("dynamic");

@@ -14,14 +14,13 @@ class Transient : public MultiFXChainElement
 {
 public:
     /** "Transient", icon "transient", offered in per-voice chains. */
-    class Factory : public MultiFXChainElementFactory
+    class Factory : public MultiFXChainElementFactoryT<Transient, true>
     {
     public:
-        Factory();
-        XmlAbleFactoryProduct* createInstance (const juce::XmlElement* element) override;
-        bool isAvailableInVoiceChain() const override { return true; }
-        juce::String getDisplayName() const override { return getName(); }
-        juce::String getIconName() const override { return "transient"; }
+        Factory()
+            : MultiFXChainElementFactoryT (typeName, "transient")
+        {
+        }
     };
 
     static constexpr const char* typeName = "Transient";
