@@ -8,8 +8,27 @@
 inline juce::String nestedXmlText (const juce::String& tag, int levels, const juce::String& outerOpen = {},
                                    const juce::String& outerClose = {})
 {
-    return outerOpen + juce::String::repeatedString ("<" + tag + ">", levels)
-         + juce::String::repeatedString ("</" + tag + ">", levels) + outerClose;
+    return outerOpen + juce::String::repeatedString ("<" + tag + ">", levels) +
+           juce::String::repeatedString ("</" + tag + ">", levels) + outerClose;
+}
+
+/** The attribute names of an element, in order. */
+inline juce::StringArray attributeNames (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.add (element.getAttributeName (i));
+    return names;
+}
+
+/** The tags of an element's children, in order; with names, "tag:name" where a child has a "name". */
+inline juce::StringArray childTags (const juce::XmlElement& element, bool withNames = false)
+{
+    juce::StringArray tags;
+    for (auto* c : element.getChildIterator())
+        tags.add (c->getTagName() +
+                  (withNames && c->hasAttribute ("name") ? ":" + c->getStringAttribute ("name") : ""));
+    return tags;
 }
 
 /** Delivers pending change messages and async updates for a bounded time. */
@@ -21,7 +40,11 @@ inline void pumpMessages (int milliseconds = 20)
 /** Counts change messages of one broadcaster. */
 struct ChangeCounter : juce::ChangeListener
 {
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    explicit ChangeCounter (juce::ChangeBroadcaster& b)
+        : broadcaster (b)
+    {
+        broadcaster.addChangeListener (this);
+    }
     ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }

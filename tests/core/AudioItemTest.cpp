@@ -16,14 +16,6 @@ struct AudioItemFixture : ::testing::Test
     OrboHistory history;
     TestAudioItemList list;
 };
-
-juce::StringArray attributeNames (const juce::XmlElement& element)
-{
-    juce::StringArray names;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.add (element.getAttributeName (i));
-    return names;
-}
 } // namespace
 
 TEST_F (AudioItemFixture, addToXmlWritesTypeIdMutedSoloedAndNameInThatOrder)

@@ -5,22 +5,6 @@
 
 namespace
 {
-juce::StringArray attributeNames (const juce::XmlElement& e)
-{
-    juce::StringArray names;
-    for (int i = 0; i < e.getNumAttributes(); ++i)
-        names.add (e.getAttributeName (i));
-    return names;
-}
-
-juce::StringArray childTags (const juce::XmlElement& e)
-{
-    juce::StringArray tags;
-    for (auto* c : e.getChildIterator())
-        tags.add (c->getTagName() + (c->hasAttribute ("name") ? ":" + c->getStringAttribute ("name") : ""));
-    return tags;
-}
-
 // Restores "out" as a stored state would: unclamped.
 void restoreOut (Bus& bus, double value)
 {
@@ -250,7 +234,7 @@ TEST (Bus, itsElementHoldsAmpChainOutSendsAndTarget)
     EXPECT_EQ (e->getTagName(), "bus");
     EXPECT_EQ (e->getStringAttribute ("type"), "bus");
     EXPECT_EQ (attributeNames (*e).joinIntoString (","), "type,id,muted,soloed,name");
-    EXPECT_EQ (childTags (*e).joinIntoString (","),
+    EXPECT_EQ (childTags (*e, true).joinIntoString (","),
                "multifxchainelement:,multifxchain:bus2,parameter:out,busclient");
     EXPECT_EQ (e->getChildElement (0)->getStringAttribute ("typename"), "Stereo Amp");
     EXPECT_TRUE (e->getChildByName ("multifxchain")->hasAttribute ("enabled"));
@@ -265,7 +249,7 @@ TEST (Bus, itsElementHoldsAmpChainOutSendsAndTarget)
     auto pad = makePadBus (list);
     juce::XmlElement padParent ("pad");
     pad->addToXml (&padParent, XmlFlags::fullState);
-    EXPECT_EQ (childTags (*padParent.getChildElement (0)).joinIntoString (","),
+    EXPECT_EQ (childTags (*padParent.getChildElement (0), true).joinIntoString (","),
                "multifxchainelement:,multifxchain:pad,parameter:out,sends,busclient");
 
     // Read back into a new bus of the list.

@@ -218,6 +218,15 @@ inline double lane (const SSE2Buffer& b, int frame, int which)
     return b.getDoubles()[2 * frame + which];
 }
 
+/** The names of the parameters, joined with commas. */
+inline juce::String parameterNames (const juce::Array<Parameter*>& parameters)
+{
+    juce::StringArray names;
+    for (auto* p : parameters)
+        names.add (p->getName());
+    return names.joinIntoString (",");
+}
+
 /** Whether the shared registry's add menu lists the entry in the group's submenu (a registry of
     one group lists its factories flat, so callers register a second group first). */
 inline bool isFiledUnder (const juce::String& group, const juce::String& name)

@@ -97,14 +97,6 @@ SSE2Buffer steadyBlock (CompStrip& s, double first, double second, int blocks = 
     return block;
 }
 
-juce::StringArray namesOf (const juce::Array<Parameter*>& parameters)
-{
-    juce::StringArray names;
-    for (auto* p : parameters)
-        names.add (p->getName());
-    return names;
-}
-
 // A styles file in a temporary common data folder for the fixture's lifetime.
 struct StylesFile
 {
@@ -143,19 +135,19 @@ TEST (CompStrip, isRegisteredAsKavelWithItsListAndItsSavedNames)
         "Threshold,Ratio,isMaster,Attack,Release,SC High Pass Frequency,makeup,Hardness,mix,reduction,"
         "Compressor Power,optimized,ms,pre-sat,comp-sat,post-sat,style");
     EXPECT_EQ (
-        namesOf (list.getParameters()).joinIntoString (","),
+        parameterNames (list.getParameters()),
         "even,odd,noise,---KIVA-bypass---,master,hp-frequency,ls-gain,ls-frequency,pk1-gain,pk1-frequency,"
         "pk2-gain,pk2-frequency,hs-gain,gain,eq-state,threshold,ratio,master,attack,release,sc-frequency,"
         "makeup,hardness,mix,reduction,compressor-state,optimized,ms,pre-sat,comp-sat,post-sat,style");
 
     EXPECT_EQ (
-        namesOf (s->getParameters()).joinIntoString (","),
+        parameterNames (s->getParameters()),
         "hp-frequency,pk1-gain,pk1-frequency,pk2-gain,pk2-frequency,hs-gain,ls-gain,ls-frequency,gain,"
         "eq-state,threshold,ratio,attack,release,makeup,hardness,sc-frequency,mix,ms,compressor-state,order,"
         "reduction");
-    EXPECT_EQ (namesOf (s->getMainParameters()).joinIntoString (","),
+    EXPECT_EQ (parameterNames (s->getMainParameters()),
                "hp-frequency,pk1-gain,pk1-frequency,pk2-gain,pk2-frequency");
-    EXPECT_EQ (namesOf (s->getToolbarParameters()).joinIntoString (","), "style");
+    EXPECT_EQ (parameterNames (s->getToolbarParameters()), "style");
     EXPECT_EQ (s->getNumParameters(), 32);
     EXPECT_EQ (s->getParameter (4), &s->getLink());
 

@@ -54,16 +54,11 @@ TEST (CompressorH, isRegisteredAsWendelWithItsSavedParameters)
     EXPECT_EQ (c->getNumInputs(), 4);
     EXPECT_EQ (c->getNumOutputs(), 2);
 
-    juce::StringArray names;
-    for (auto* p : c->getParameters())
-        names.add (p->getName());
-    EXPECT_EQ (names.joinIntoString (","), "bypass,threshold,ratio,attack,release,accel,knee,range,steep,"
-                                           "highpass,ms,link,gain,mix,out,meter1,meter2,sidechain,"
-                                           "meter1c,meter1m,meter2c,meter2m");
-    juce::StringArray main;
-    for (auto* p : c->getMainParameters())
-        main.add (p->getName());
-    EXPECT_EQ (main.joinIntoString (","), "threshold,ratio,attack,release,gain");
+    EXPECT_EQ (parameterNames (c->getParameters()),
+               "bypass,threshold,ratio,attack,release,accel,knee,range,steep,"
+               "highpass,ms,link,gain,mix,out,meter1,meter2,sidechain,"
+               "meter1c,meter1m,meter2c,meter2m");
+    EXPECT_EQ (parameterNames (c->getMainParameters()), "threshold,ratio,attack,release,gain");
     EXPECT_TRUE (c->getMeter1().isReadOnly() && c->getMeter1().isDisplayOnly());
     EXPECT_TRUE (c->getMeter2().isReadOnly() && c->getMeter2().isDisplayOnly());
     EXPECT_EQ (c->getGain().getIconName(), "makeup");

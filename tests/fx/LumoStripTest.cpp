@@ -81,13 +81,6 @@ juce::AudioBuffer<float> routingBlock (int channels, int frames, float main, flo
     return b;
 }
 
-juce::String names (const juce::Array<Parameter*>& list)
-{
-    juce::StringArray s;
-    for (auto* p : list)
-        s.add (p->getName());
-    return s.joinIntoString (",");
-}
 } // namespace
 
 TEST (LumoStrip, isRegisteredAsLumofexWithItsParametersAndRows)
@@ -97,11 +90,12 @@ TEST (LumoStrip, isRegisteredAsLumofexWithItsParametersAndRows)
     auto l = makeLumo (false);
     ASSERT_NE (l, nullptr);
     EXPECT_EQ (l->getName(), "Lumofex");
-    EXPECT_EQ (names (l->getParameters()), "threshold,ratio,attack,release,makeup,mix,inputGain,ms,link,knee,"
-                                           "highpass,externalSC,ecoMode,revision,input1,input2,reduction1,"
-                                           "reduction2");
-    EXPECT_EQ (names (l->getMainParameters()), "threshold,ratio,attack,release,makeup");
-    EXPECT_EQ (names (l->getToolbarParameters()), "revision,ecoMode");
+    EXPECT_EQ (parameterNames (l->getParameters()),
+               "threshold,ratio,attack,release,makeup,mix,inputGain,ms,link,knee,"
+               "highpass,externalSC,ecoMode,revision,input1,input2,reduction1,"
+               "reduction2");
+    EXPECT_EQ (parameterNames (l->getMainParameters()), "threshold,ratio,attack,release,makeup");
+    EXPECT_EQ (parameterNames (l->getToolbarParameters()), "revision,ecoMode");
 
     struct Row
     {

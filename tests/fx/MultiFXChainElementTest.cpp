@@ -4,21 +4,6 @@
 
 namespace
 {
-juce::StringArray attributeNames (const juce::XmlElement& e)
-{
-    juce::StringArray names;
-    for (int i = 0; i < e.getNumAttributes(); ++i)
-        names.add (e.getAttributeName (i));
-    return names;
-}
-
-juce::StringArray childTags (const juce::XmlElement& e)
-{
-    juce::StringArray tags;
-    for (auto* c : e.getChildIterator())
-        tags.add (c->getTagName() + (c->hasAttribute ("name") ? ":" + c->getStringAttribute ("name") : ""));
-    return tags;
-}
 } // namespace
 
 TEST (MultiFXChainElement, aNewElementHasTheBaseDefaults)
@@ -50,7 +35,7 @@ TEST (MultiFXChainElement, xmlKeepsItsOrderOfAttributesAndChildren)
     EXPECT_EQ (x->getTagName(), "multifxchainelement");
     EXPECT_EQ (attributeNames (*x).joinIntoString (","), "type,id,typename,muted,soloed,name");
     EXPECT_EQ (x->getStringAttribute ("typename"), "TestCurve");
-    EXPECT_EQ (childTags (*x).joinIntoString (","),
+    EXPECT_EQ (childTags (*x, true).joinIntoString (","),
                "parameter:mono,parameter:dry,parameter:wet,multioversampler,"
                "offlinemultioversampler,parameters:parameters");
     delete e;

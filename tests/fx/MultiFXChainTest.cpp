@@ -89,10 +89,7 @@ TEST (MultiFXChain, xmlAttributesComeInOrder)
     juce::XmlElement parent ("p");
     chain.addToXml (&parent, XmlFlags::fullState);
     auto* x = parent.getChildElement (0);
-    juce::StringArray names;
-    for (int i = 0; i < x->getNumAttributes(); ++i)
-        names.add (x->getAttributeName (i));
-    EXPECT_EQ (names.joinIntoString (","), "type,id,muted,soloed,name,enabled");
+    EXPECT_EQ (attributeNames (*x).joinIntoString (","), "type,id,muted,soloed,name,enabled");
 }
 
 TEST (MultiFXChain, aPresetOfAPrefixedChainAppliesToAnOrdinaryOne)

@@ -1,6 +1,7 @@
 #include "Orbolib/fx/MultiOverSampler.h"
 #include "AllocationCounter.h"
 #include "Orbolib/core/ParameterPropertyComp.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -347,10 +348,7 @@ TEST (MultiOverSampler, writesAndReadsItsElement)
     ASSERT_NE (element, nullptr);
     EXPECT_EQ (element->getTagName(), "multioversampler");
 
-    juce::StringArray attributes;
-    for (int i = 0; i < element->getNumAttributes(); ++i)
-        attributes.add (element->getAttributeName (i));
-    EXPECT_EQ (attributes, juce::StringArray ({"type", "id", "minRate", "ratio", "mode"}));
+    EXPECT_EQ (attributeNames (*element), juce::StringArray ({"type", "id", "minRate", "ratio", "mode"}));
     EXPECT_EQ (element->getStringAttribute ("type"), "multioversampler");
     EXPECT_EQ (element->getIntAttribute ("ratio"), 3);
     EXPECT_EQ (element->getIntAttribute ("mode"), 0);
@@ -410,17 +408,22 @@ TEST (MultiOverSampler, followerChangesHoldTheSourceLockFirst)
 {
     struct LockProbe : MultiOverSampler::Listener
     {
-        explicit LockProbe (MultiOverSampler& s) : source (s) {}
+        explicit LockProbe (MultiOverSampler& s)
+            : source (s)
+        {
+        }
 
         void processingRateChanged (double) override
         {
-            std::thread other ([this] {
-                if (source.getLock().tryEnter())
+            std::thread other (
+                [this]
                 {
-                    source.getLock().exit();
-                    sourceFree = true;
-                }
-            });
+                    if (source.getLock().tryEnter())
+                    {
+                        source.getLock().exit();
+                        sourceFree = true;
+                    }
+                });
             other.join();
             ++calls;
         }

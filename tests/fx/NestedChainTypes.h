@@ -66,19 +66,3 @@ inline void setFactorTwo (MultiFXChainElement& e, bool linearPhase)
                                                                : MultiOverSampler::polyphaseMode);
     e.getRealtimeOverSampler().getRatio().setValue (1.0);
 }
-
-inline juce::StringArray attributeNames (const juce::XmlElement& e)
-{
-    juce::StringArray names;
-    for (int i = 0; i < e.getNumAttributes(); ++i)
-        names.add (e.getAttributeName (i));
-    return names;
-}
-
-inline juce::StringArray childTags (const juce::XmlElement& e)
-{
-    juce::StringArray tags;
-    for (auto* c : e.getChildIterator())
-        tags.add (c->getTagName());
-    return tags;
-}

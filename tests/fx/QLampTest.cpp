@@ -44,19 +44,10 @@ TEST (QLamp, isRegisteredAsQLampWithItsParametersInOrder)
 
     auto q = makeLamp();
     ASSERT_NE (q, nullptr);
-    juce::StringArray names;
-    for (auto* p : q->getParameters())
-        names.add (p->getName());
-    EXPECT_EQ (names.joinIntoString (","),
+    EXPECT_EQ (parameterNames (q->getParameters()),
                "threshold,knee,makeup,autoGain,bypass,monitor,reduction,ceiling,type");
-
-    juce::StringArray main, toolbar;
-    for (auto* p : q->getMainParameters())
-        main.add (p->getName());
-    for (auto* p : q->getToolbarParameters())
-        toolbar.add (p->getName());
-    EXPECT_EQ (main.joinIntoString (","), "threshold,knee,makeup");
-    EXPECT_EQ (toolbar.joinIntoString (","), "type,ceiling");
+    EXPECT_EQ (parameterNames (q->getMainParameters()), "threshold,knee,makeup");
+    EXPECT_EQ (parameterNames (q->getToolbarParameters()), "type,ceiling");
     EXPECT_TRUE (q->getPropertyComponents().isEmpty());
     EXPECT_EQ (q->getType().getValue(), 2.0);
     EXPECT_EQ (q->getType().getLabel(), "ClipType");

@@ -170,10 +170,7 @@ TEST (Saturation, itsFactoryMakesItAndItsValuesRoundTrip)
         dynamic_cast<MultiFXChainElement*> (factory->create (nullptr)));
     auto* s = dynamic_cast<Saturation*> (made.get());
     ASSERT_NE (s, nullptr);
-    juce::StringArray names;
-    for (auto* p : s->getParameters())
-        names.add (p->getName());
-    EXPECT_EQ (names.joinIntoString (","), "threshold,type,mix");
+    EXPECT_EQ (parameterNames (s->getParameters()), "threshold,type,mix");
     EXPECT_EQ (s->getType().getValue(), 3.0);
     EXPECT_EQ (s->getType().getDisplayName(), "saturation type");
     ASSERT_EQ (s->getType().getNumOptions(), 4);

@@ -153,10 +153,7 @@ TEST (StereoAmp, itsFactoryIsRegisteredOnceAndMakesAmpsFromXml)
     auto* amp = dynamic_cast<StereoAmp*> (made.get());
     ASSERT_NE (amp, nullptr);
 
-    juce::StringArray names;
-    for (auto* p : amp->getParameters())
-        names.add (p->getName());
-    EXPECT_EQ (names.joinIntoString (","), "volume,pan,mid,side");
+    EXPECT_EQ (parameterNames (amp->getParameters()), "volume,pan,mid,side");
     EXPECT_EQ (amp->getModulatedParameters().size(), 4);
     EXPECT_EQ (amp->getVolume().getDepthMin(), 0.0f);
     EXPECT_EQ (amp->getMid().getIconName(), "c_mid");

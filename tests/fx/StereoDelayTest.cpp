@@ -138,10 +138,7 @@ TEST (StereoDelay, storedStateComesBackAndTheFactoryKeepsOutOfVoiceChains)
     auto delay = makeDelay();
     ASSERT_NE (delay, nullptr);
     EXPECT_EQ (delay->getName(), "StereoDelay");
-    juce::StringArray names;
-    for (auto* p : delay->getParameters())
-        names.add (p->getName());
-    EXPECT_EQ (names.joinIntoString (","), "left,right");
+    EXPECT_EQ (parameterNames (delay->getParameters()), "left,right");
     EXPECT_EQ (delay->getModulatedParameters().size(), 2);
 
     delay->getLeft().setValue (0.375);

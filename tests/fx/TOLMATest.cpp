@@ -176,12 +176,10 @@ TEST (TOLMA, theMeterModeSetsTheGaugeRange)
 TEST (TOLMA, listsEighteenAndSavesSeventeenUnderTheirNames)
 {
     auto t = makeTolma();
-    juce::StringArray listed;
-    for (auto* p : t->getParameters())
-        listed.add (p->getName());
-    EXPECT_EQ (listed.joinIntoString (","), "Threshold,Attack,Release,HighPass,Clipper,Ahead,MeterMode,Input,"
-                                            "Softness,Saturation,Flavor,Ratio,Wild,Reduction,monitor,"
-                                            "automakeup,ceiling,makeup");
+    EXPECT_EQ (parameterNames (t->getParameters()),
+               "Threshold,Attack,Release,HighPass,Clipper,Ahead,MeterMode,Input,"
+               "Softness,Saturation,Flavor,Ratio,Wild,Reduction,monitor,"
+               "automakeup,ceiling,makeup");
 
     auto stored = storedState (*t);
     EXPECT_EQ (stored->getStringAttribute ("typename"), "TOLMA");
