@@ -708,6 +708,10 @@ TEST (CompStrip, registryChangesAndRateChangesNeverDeadlockAgainstRunningBlocks)
             }
         });
 
+    // The changes overlap running blocks from the first one on.
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+
     for (int i = 0; i < 60; ++i)
     {
         s->readXml ((i % 2 == 0 ? oversampled : plain).get(), XmlFlags::fullState, nullptr);
