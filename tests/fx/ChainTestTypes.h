@@ -14,6 +14,7 @@
 #include "Orbolib/fx/VoiceChainState.h"
 #include "Orbolib/modulation/OwnedModulationSourceList.h"
 
+#include <random>
 #include <vector>
 
 // An effect that multiplies every frame by its "gain" curve, keeps what it saw, and can pose
@@ -210,6 +211,29 @@ inline SSE2Buffer makeBlock (int n, double first, double second)
     SSE2Buffer b (n);
     for (int k = 0; k < n; ++k)
         b[k] = _mm_set_pd (second, first);
+    return b;
+}
+
+/** Uniform noise in -1..1, the two lanes drawn apart; the same for the same seed. */
+inline SSE2Buffer noiseBlock (int n, unsigned seed = 7)
+{
+    std::mt19937 gen (seed);
+    std::uniform_real_distribution<double> d (-1.0, 1.0);
+    SSE2Buffer b (n);
+    for (int k = 0; k < n; ++k)
+    {
+        const double a = d (gen);
+        b[k] = _mm_set_pd (d (gen), a);
+    }
+    return b;
+}
+
+/** A routing block of constant channels: the main pair in 0 and 1, the side chain in 2 and 3. */
+inline juce::AudioBuffer<float> routingBlock (int channels, int frames, float main, float side)
+{
+    juce::AudioBuffer<float> b (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::fill (b.getWritePointer (c), c < 2 ? main : side, frames);
     return b;
 }
 

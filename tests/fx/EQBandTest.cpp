@@ -7,22 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace
 {
-SSE2Buffer noise (int n, unsigned seed = 7)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<double> d (-1.0, 1.0);
-    SSE2Buffer b (n);
-    for (int k = 0; k < n; ++k)
-    {
-        const double a = d (gen);
-        b[k] = _mm_set_pd (d (gen), a);
-    }
-    return b;
-}
 
 double dB (double x)
 {
@@ -61,7 +48,7 @@ TEST (EQBand, aNewBandIsTransparentAtEveryFrequencyAndWidth)
             EXPECT_NEAR (c.b1, c.a1, 1e-12);
             EXPECT_NEAR (c.b2, c.a2, 1e-12);
 
-            auto input = noise (64);
+            auto input = noiseBlock (64);
             auto block = input;
             band.processDoubleBlock (block);
             for (int k = 0; k < 64; ++k)
@@ -152,7 +139,7 @@ TEST (EQBand, typesEightToTenComputeNothing)
     EQBand created;
     created.setBandType (8);
     created.prepare (64, 44100.0);
-    auto input = noise (64);
+    auto input = noiseBlock (64);
     auto block = input;
     created.processDoubleBlock (block);
     for (int k = 0; k < 64; ++k)
@@ -190,7 +177,7 @@ TEST (EQBand, aBandAboveHalfTheRateStaysBounded)
     double peak = 0.0;
     for (int i = 0; i < 200; ++i)
     {
-        auto block = noise (512, (unsigned)i);
+        auto block = noiseBlock (512, (unsigned)i);
         band.processDoubleBlock (block);
         for (int k = 0; k < 512; ++k)
             peak = std::max (peak, std::abs (lane (block, k, 0)));

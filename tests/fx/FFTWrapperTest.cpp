@@ -1,12 +1,12 @@
 #include "Orbolib/fx/FFTWrapper.h"
 #include "AllocationCounter.h"
+#include "ChainTestTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <thread>
 
 namespace
@@ -27,23 +27,11 @@ void set (SSE2Buffer& b, int i, double firstLane, double secondLane)
     b.getDoubles()[2 * i + 1] = secondLane;
 }
 
-SSE2Buffer randomFrames (int n, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<double> value (-1.0, 1.0);
-    SSE2Buffer frames (n);
-
-    for (int i = 0; i < n; ++i)
-        set (frames, i, value (random), value (random));
-
-    return frames;
-}
-
 /** The layout by definition: Re X[k] at k = 0..N/2, -Im X[k] at N/2 + k. */
 std::vector<double> naiveSpectrum (const std::vector<double>& x)
 {
-    const int n = (int) x.size();
-    std::vector<double> result ((size_t) n);
+    const int n = (int)x.size();
+    std::vector<double> result ((size_t)n);
 
     for (int k = 0; k <= n / 2; ++k)
     {
@@ -51,15 +39,15 @@ std::vector<double> naiveSpectrum (const std::vector<double>& x)
 
         for (int j = 0; j < n; ++j)
         {
-            const double angle = -2.0 * M_PI * (double) k * j / n;
-            re += x[(size_t) j] * std::cos (angle);
-            im += x[(size_t) j] * std::sin (angle);
+            const double angle = -2.0 * M_PI * (double)k * j / n;
+            re += x[(size_t)j] * std::cos (angle);
+            im += x[(size_t)j] * std::sin (angle);
         }
 
-        result[(size_t) k] = re;
+        result[(size_t)k] = re;
 
         if (k > 0 && k < n / 2)
-            result[(size_t) (n / 2 + k)] = -im;
+            result[(size_t)(n / 2 + k)] = -im;
     }
 
     return result;
@@ -138,7 +126,7 @@ TEST (FFTWrapper, lengthEightKeepsImaginaryOrderAndLanes)
     for (const auto& c : cases)
     {
         for (int n = 0; n < 8; ++n)
-            set (frames, n, c.signal (n), (double) n);
+            set (frames, n, c.signal (n), (double)n);
 
         wrapper.doFFT (spectrum, frames, 3);
 
@@ -158,20 +146,20 @@ TEST (FFTWrapper, matchesTheDefinitionAtEveryOrderUpToTen)
     for (int order = 1; order <= 10; ++order)
     {
         const int n = 1 << order;
-        const auto frames = randomFrames (n, (unsigned) order);
+        const auto frames = noiseBlock (n, (unsigned)order);
         SSE2Buffer spectrum (n);
         wrapper.doFFT (spectrum, frames, order);
 
         for (int lane = 0; lane < 2; ++lane)
         {
-            std::vector<double> x ((size_t) n);
+            std::vector<double> x ((size_t)n);
             for (int i = 0; i < n; ++i)
-                x[(size_t) i] = frames.getDoubles()[2 * i + lane];
+                x[(size_t)i] = frames.getDoubles()[2 * i + lane];
 
             const auto expected = naiveSpectrum (x);
 
             for (int i = 0; i < n; ++i)
-                ASSERT_NEAR (spectrum.getDoubles()[2 * i + lane], expected[(size_t) i], 1e-9 * n)
+                ASSERT_NEAR (spectrum.getDoubles()[2 * i + lane], expected[(size_t)i], 1e-9 * n)
                     << "order " << order << " lane " << lane << " index " << i;
         }
     }
@@ -206,7 +194,7 @@ TEST (FFTWrapper, roundTripAtTheLargestOrderReturnsTheInputAndKeepsTheSpectrum)
     FFTWrapper wrapper;
     const int order = FFTWrapper::maxOrder;
     const int n = 1 << order;
-    const auto frames = randomFrames (n, 18u);
+    const auto frames = noiseBlock (n, 18u);
     SSE2Buffer spectrum (n), back (n);
 
     wrapper.doFFT (spectrum, frames, order);
@@ -214,7 +202,7 @@ TEST (FFTWrapper, roundTripAtTheLargestOrderReturnsTheInputAndKeepsTheSpectrum)
     wrapper.doIFFT (spectrum, back, order);
     wrapper.rescale (back, order);
 
-    EXPECT_EQ (std::memcmp (spectrum.getData(), spectrumBefore.getData(), sizeof (__m128d) * (size_t) n), 0)
+    EXPECT_EQ (std::memcmp (spectrum.getData(), spectrumBefore.getData(), sizeof (__m128d) * (size_t)n), 0)
         << "the inverse transform must not touch the caller's spectrum";
 
     double largestError = 0.0;
@@ -227,7 +215,7 @@ TEST (FFTWrapper, roundTripAtTheLargestOrderReturnsTheInputAndKeepsTheSpectrum)
 TEST (FFTWrapper, fftIsTheForwardTransform)
 {
     FFTWrapper wrapper;
-    const auto frames = randomFrames (64, 7u);
+    const auto frames = noiseBlock (64, 7u);
     SSE2Buffer a (64), b (64);
 
     wrapper.doFFT (a, frames, 6);
@@ -249,7 +237,7 @@ TEST (FFTWrapper, madeTransformsAllocateNothing)
     for (int order = FFTWrapper::minOrder; order <= FFTWrapper::maxOrder; ++order)
     {
         const int n = 1 << order;
-        const auto frames = randomFrames (n, (unsigned) order);
+        const auto frames = noiseBlock (n, (unsigned)order);
         SSE2Buffer spectrum (n), back (n);
         wrapper.prepare (order);
 
@@ -267,7 +255,7 @@ TEST (FFTWrapper, madeTransformsAllocateNothing)
 TEST (FFTWrapper, transformIsMadeOnFirstUseWithoutPrepare)
 {
     FFTWrapper wrapper;
-    const auto frames = randomFrames (16, 3u);
+    const auto frames = noiseBlock (16, 3u);
     SSE2Buffer viaFirstUse (16), viaPrepare (16);
 
     wrapper.doFFT (viaFirstUse, frames, 4);
@@ -308,7 +296,7 @@ TEST (FFTWrapper, privateWrappersTransformOnTheirOwnThreads)
 {
     // Each FFT worker owns a wrapper; making and running transforms on several threads at once
     // must give each the right result (making plans is serialised process-wide).
-    const auto frames = randomFrames (1 << 12, 12u);
+    const auto frames = noiseBlock (1 << 12, 12u);
     SSE2Buffer expected (1 << 12);
     FFTWrapper reference;
     reference.doFFT (expected, frames, 12);
@@ -327,7 +315,7 @@ TEST (FFTWrapper, privateWrappersTransformOnTheirOwnThreads)
                     wrapper.prepare (5 + (round + t) % 8);
                     wrapper.doFFT (spectrum, frames, 12);
                     if (std::memcmp (spectrum.getData(), expected.getData(), sizeof (__m128d) << 12) != 0)
-                        ++mismatches[(size_t) t];
+                        ++mismatches[(size_t)t];
                 }
             });
 
@@ -335,5 +323,5 @@ TEST (FFTWrapper, privateWrappersTransformOnTheirOwnThreads)
         t.join();
 
     for (int t = 0; t < 6; ++t)
-        EXPECT_EQ (mismatches[(size_t) t], 0) << "thread " << t;
+        EXPECT_EQ (mismatches[(size_t)t], 0) << "thread " << t;
 }

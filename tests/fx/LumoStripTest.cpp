@@ -72,15 +72,6 @@ SSE2Buffer sines (int offset)
     return b;
 }
 
-// A routing block of constant channels (main pair in 0 and 1, side chain in 2 and 3).
-juce::AudioBuffer<float> routingBlock (int channels, int frames, float main, float side)
-{
-    juce::AudioBuffer<float> b (channels, frames);
-    for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::fill (b.getWritePointer (c), c < 2 ? main : side, frames);
-    return b;
-}
-
 } // namespace
 
 TEST (LumoStrip, isRegisteredAsLumofexWithItsParametersAndRows)

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "ChainTestTypes.h"
 #include "Orbolib/fx/HalfBandState.h"
 #include "Orbolib/fx/KaiserLowPass.h"
 #include "Orbolib/fx/PolyphaseFIR.h"
@@ -8,17 +9,11 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <random>
 #include <vector>
 
 namespace
 {
 constexpr int latency = 48;
-
-double lane (const SSE2Buffer& b, int frame, int l)
-{
-    return b.getDoubles()[2 * frame + l];
-}
 
 void set (SSE2Buffer& b, int frame, double firstLane, double secondLane)
 {
@@ -31,16 +26,6 @@ SSE2Buffer sines (int n, double cyclesFirst, double cyclesSecond)
     SSE2Buffer b (n);
     for (int i = 0; i < n; ++i)
         set (b, i, std::sin (2.0 * M_PI * cyclesFirst * i), std::sin (2.0 * M_PI * cyclesSecond * i));
-    return b;
-}
-
-SSE2Buffer randomFrames (int n, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<double> value (-1.0, 1.0);
-    SSE2Buffer b (n);
-    for (int i = 0; i < n; ++i)
-        set (b, i, value (random), value (random));
     return b;
 }
 
@@ -68,15 +53,15 @@ double amplitudeAt (const SSE2Buffer& b, int l, double cycles, int from, int to)
 /** The taps an oversampler designs for a factor and a base rate. */
 std::vector<double> designFor (int factor, double baseRate)
 {
-    std::vector<double> taps ((size_t) (latency * factor + 1));
-    designKaiserLowPass (taps.data(), (int) taps.size(), 43000.0, factor * baseRate, 10.0);
+    std::vector<double> taps ((size_t)(latency * factor + 1));
+    designKaiserLowPass (taps.data(), (int)taps.size(), 43000.0, factor * baseRate, 10.0);
     return taps;
 }
 
 PolyphaseFIR makeFIR (int factor, double baseRate)
 {
     const auto taps = designFor (factor, baseRate);
-    return PolyphaseFIR ((int) taps.size(), factor, taps.data(), 1.0);
+    return PolyphaseFIR ((int)taps.size(), factor, taps.data(), 1.0);
 }
 } // namespace
 
@@ -176,7 +161,7 @@ TEST (PolyphaseFIR, passbandSineComesThroughEachDirectionDelayed)
 
         for (int i = 2 * upDelay; i < n * factor; ++i)
         {
-            const double t = (double) (i - upDelay) / factor;
+            const double t = (double)(i - upDelay) / factor;
             upError = std::max (upError, std::abs (lane (up, i, 0) - std::sin (2.0 * M_PI * cycles * t)));
             upError = std::max (upError, std::abs (lane (up, i, 1) - std::sin (4.0 * M_PI * cycles * t)));
         }
@@ -198,7 +183,7 @@ TEST (PolyphaseFIR, blocksOfChangingLengthGiveTheSameResultAsOneBlock)
     const int factor = 4;
     const int blocks[] = {1, 37, 128, 5, 200, 129};
     const int n = 500;
-    const auto in = randomFrames (n, 5u);
+    const auto in = noiseBlock (n, 5u);
 
     auto whole = makeFIR (factor, 48000.0);
     SSE2Buffer wholeUp (n * factor), wholeDown (n);
@@ -211,7 +196,7 @@ TEST (PolyphaseFIR, blocksOfChangingLengthGiveTheSameResultAsOneBlock)
     for (int length : blocks)
     {
         SSE2Buffer block (length), up (length * factor), down (length);
-        std::memcpy (block.getData(), in.getData() + start, sizeof (__m128d) * (size_t) length);
+        std::memcpy (block.getData(), in.getData() + start, sizeof (__m128d) * (size_t)length);
 
         pieces.interpolate (block, up);
         pieces.decimate (up, down);
@@ -234,7 +219,7 @@ TEST (PolyphaseFIR, reservedHistoriesAllocateNothing)
 {
     auto fir = makeFIR (8, 44100.0);
     fir.reserve (256);
-    const auto in = randomFrames (256, 9u);
+    const auto in = noiseBlock (256, 9u);
     SSE2Buffer up (256 * 8), down (256);
 
     AllocationCounter counter;
@@ -246,8 +231,8 @@ TEST (PolyphaseFIR, reservedHistoriesAllocateNothing)
 TEST (PolyphaseFIR, withoutTapsWritesSilence)
 {
     PolyphaseFIR fir;
-    const auto in = randomFrames (8, 1u);
-    SSE2Buffer out = randomFrames (8, 2u);
+    const auto in = noiseBlock (8, 1u);
+    SSE2Buffer out = noiseBlock (8, 2u);
 
     fir.decimate (in, out);
 
@@ -310,7 +295,7 @@ TEST (HalfBand, downsamplingKeepsThePassbandAndRemovesWhatWouldAlias)
 
 TEST (HalfBand, oddFrameCountDropsTheLastFrame)
 {
-    const auto in = randomFrames (9, 4u);
+    const auto in = noiseBlock (9, 4u);
     SSE2Buffer even (8);
     std::memcpy (even.getData(), in.getData(), sizeof (__m128d) * 8);
 
@@ -322,7 +307,7 @@ TEST (HalfBand, oddFrameCountDropsTheLastFrame)
     EXPECT_EQ (std::memcmp (oddOut.getData(), evenOut.getData(), sizeof (__m128d) * 4), 0);
 
     // The dropped frame must not have reached the state either.
-    const auto next = randomFrames (8, 6u);
+    const auto next = noiseBlock (8, 6u);
     halfBandDownsample (next, oddOut, oddState);
     halfBandDownsample (next, evenOut, evenState);
 
@@ -331,7 +316,7 @@ TEST (HalfBand, oddFrameCountDropsTheLastFrame)
 
 TEST (HalfBand, resetStartsFromSilence)
 {
-    const auto in = randomFrames (64, 8u);
+    const auto in = noiseBlock (64, 8u);
     SSE2Buffer used (128), fresh (128);
     HalfBandState state, newState;
 

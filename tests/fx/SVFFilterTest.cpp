@@ -6,22 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace
 {
-SSE2Buffer noiseBlock (int n, unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<double> d (-1.0, 1.0);
-    SSE2Buffer b (n);
-    for (int k = 0; k < n; ++k)
-    {
-        const double a = d (gen);
-        b[k] = _mm_set_pd (d (gen), a);
-    }
-    return b;
-}
 
 // Runs the filter's frame processing directly, with its plain cutoff and resonance as curves.
 void run (SVFFilter& f, SSE2Buffer& block)
