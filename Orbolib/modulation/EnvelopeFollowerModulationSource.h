@@ -77,6 +77,7 @@ public:
     }
     ModulationSource* createSourceFromXml (const juce::XmlElement* element, juce::UndoManager* um) override;
     juce::String getIconName() const override { return "envelopefollower"; }
+    using OwnedModulationSourceList::getIconName;
     juce::String getNewSourceName() { return "input"; }
     juce::String getMenuName() override { return getNewSourceName(); }
 };

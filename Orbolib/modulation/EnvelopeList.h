@@ -27,6 +27,7 @@ public:
     ModulationSource* createSourceFromXml (const juce::XmlElement* element, juce::UndoManager* um) override;
 
     juce::String getIconName() const override { return "envelope"; }
+    using OwnedModulationSourceList::getIconName;
     juce::String getNewSourceName() { return "envelope"; }
 
     /**

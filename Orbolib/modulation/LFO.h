@@ -126,6 +126,7 @@ public:
     ModulationSource* createSourceFromXml (const juce::XmlElement* element, juce::UndoManager* um) override;
     juce::String getMenuName() override { return "lfo"; }
     juce::String getIconName() const override { return "lfo"; }
+    using OwnedModulationSourceList::getIconName;
 
     /** Every LFO, last first. Audio thread. */
     void processBlock (int numSamples, double ppq, double bpm);

@@ -30,6 +30,7 @@ public:
 
     void mapChanged (VeloMap* map) override;
 
+    using ModulationConnection::createXml;
     std::unique_ptr<juce::XmlElement> createXml (int xmlFlags) override;
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
 

@@ -6,6 +6,8 @@
 #include "Orbolib/core/ModulationList.h"
 #include "Orbolib/core/ModulationSourceList.h"
 
+#include <utility>
+
 class EnvelopeList;
 class MidiModulationConnectionCreator;
 
@@ -39,7 +41,8 @@ public:
     }
     juce::String getMenuName() override { return getFactoryName(); }
     juce::String getFactoryName() { return "controller"; }
-    juce::String getFactoryIconName() { return getIconName(); }
+    juce::String getFactoryIconName() { return std::as_const (*this).getIconName(); }
+    juce::String getIconName() override { return getFactoryIconName(); }
 
     /** Receives the new learner; the dialog slot comes with the widget kit. Tests override it. */
     virtual void showLearner (std::unique_ptr<MidiModulationConnectionCreator> learner,

@@ -4,6 +4,8 @@
 #include "Orbolib/core/ModulationSourceList.h"
 #include "Orbolib/core/TypedAudioItemList.h"
 
+#include <utility>
+
 /**
     The common base of the source lists that own their sources as items (LFOs, envelopes,
     followers). Each concrete list makes its own source class in createNewItem.
@@ -21,7 +23,9 @@ public:
     juce::String getName() const override { return SimpleNamableObject::getName(); }
     using SimpleNamableObject::setName;
     juce::String getIconName() const override { return ModulationSourceList::getIconName(); }
-    using ModulationSourceFactory::getIconName;
+
+    /** The "create new source" entry shows the list's own icon. */
+    juce::String getIconName() override { return std::as_const (*this).getIconName(); }
 
     int getNumSources() override { return getTypedItems().size(); }
     ModulationSource* getSource (int index) override { return getTypedItems()[index]; }

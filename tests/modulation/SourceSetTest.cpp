@@ -64,6 +64,23 @@ TEST (EnvelopeFollower, CoefficientsFollowRateAndTimes)
     EXPECT_DOUBLE_EQ (restored.getAttack().getValue(), 0.0);
 }
 
+// The "create new source" entry of each list shows the list's own icon, not its menu text.
+TEST (SourceSet, NewSourceEntriesShowTheirListsIcons)
+{
+    SetRig rig;
+    const std::pair<ModulationSourceFactory*, const char*> cases[] = {
+        {&rig.set.getLFOList(), "lfo"},
+        {&rig.set.getEnvelopeList(), "envelope"},
+        {&rig.set.getFollowerList(), "envelopefollower"},
+        {&rig.set.getMidiRemoteHub(), "midi"},
+    };
+    for (const auto& [factory, icon] : cases)
+    {
+        SCOPED_TRACE (icon);
+        EXPECT_EQ (factory->getIconName(), icon) << "menu text: " << factory->getMenuName();
+    }
+}
+
 TEST (SourceSet, ViewAndClearing)
 {
     SetRig rig;
