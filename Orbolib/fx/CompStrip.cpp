@@ -381,10 +381,10 @@ void CompStrip::rebuildStyleOptions()
     styleOptionNames = names;
 }
 
-void CompStrip::publishStyles (std::unique_ptr<StyleList> list)
+void CompStrip::publishStyles (std::unique_ptr<StyleList> styles)
 {
     auto previous = std::move (keptStyles);
-    keptStyles = std::move (list);
+    keptStyles = std::move (styles);
     publishedStyles.store (keptStyles.get());
 
     if (previous != nullptr)
@@ -405,12 +405,12 @@ void CompStrip::applyStyle (double value)
     double values[3] = {notANumber, notANumber, notANumber};
 
     styleReaders.fetch_add (1);
-    if (const auto* list = publishedStyles.load())
+    if (const auto* kept = publishedStyles.load())
     {
         // An index past the list (or a restored value far outside the range) selects nothing.
-        if (value > -1.0 && value < (double)list->styles.size())
+        if (value > -1.0 && value < (double)kept->styles.size())
         {
-            const auto& s = list->styles[(size_t)(int)value];
+            const auto& s = kept->styles[(size_t)(int)value];
             values[0] = s.noise;
             values[1] = s.odd;
             values[2] = s.even;

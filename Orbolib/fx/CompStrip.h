@@ -193,7 +193,7 @@ private:
     void characterStage (SSE2Buffer& frames, double* meanR) noexcept;
     static void saturate (SSE2Buffer& frames, double v) noexcept;
 
-    void publishStyles (std::unique_ptr<StyleList> list);
+    void publishStyles (std::unique_ptr<StyleList> styles);
     void freeRetiredStyles();
     void rebuildStyleOptions();
     void applyStyle (double value);

@@ -179,8 +179,13 @@ void AutomationLoop::growToFit()
     if (size() == 0)
         return;
 
-    const double p0 = getNode (0)->getPosition();
-    const double pL = getNode (size() - 1)->getPosition();
+    auto* first = getNode (0);
+    auto* last = getNode (size() - 1);
+    if (first == nullptr || last == nullptr)
+        return;
+
+    const double p0 = first->getPosition();
+    const double pL = last->getPosition();
     const float span = juce::jmax (0.1f, (float)(pL - p0) * 1.2f * (float)length);
 
     if (span <= length)
@@ -192,6 +197,9 @@ void AutomationLoop::growToFit()
     for (int i = 0; i < size(); ++i)
     {
         auto* node = getNode (i);
+        if (node == nullptr)
+            continue;
+
         node->setPosition (false, (node->getPosition() - p0) * (oldLength / length));
         node->sendChangeMessage();
     }

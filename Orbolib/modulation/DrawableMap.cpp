@@ -10,7 +10,9 @@ std::unique_ptr<juce::XmlElement> DrawableMap::createXml() const
     juce::MemoryBlock block;
     for (auto s : steps)
     {
-        auto bits = juce::ByteOrder::swapIfBigEndian (*reinterpret_cast<const juce::uint64*> (&s));
+        juce::uint64 bits;
+        std::memcpy (&bits, &s, sizeof (bits));
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
         block.append (&bits, sizeof (bits));
     }
 
