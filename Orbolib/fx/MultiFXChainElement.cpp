@@ -607,38 +607,31 @@ void MultiFXChainElement::fillCurve (ModulationTarget& target, float base, int n
     applyConnections (target, curve.data, curve.size);
 }
 
+void MultiFXChainElement::fillListedCurve (int i, int numFrames) noexcept
+{
+    auto* p = parameters.getParameter (i);
+    if (p == nullptr)
+        return;
+
+    const bool additive = p->isBaseAdditive();
+
+    // Before the first prepare there are no records yet; the neutral offset stands in.
+    const float offset = i < modulationRecords.size() ? modulationRecords.getReference (i).modulationOffset
+                                                      : (additive ? 0.0f : 1.0f);
+    const float v = p->getAudioValue();
+    fillCurve (*p, additive ? v + offset : v * offset, numFrames);
+}
+
 void MultiFXChainElement::fillRealtimeCurves (int numFrames) noexcept
 {
     for (int i = parameters.getCount(); --i >= 0;)
-    {
-        auto* p = parameters.getParameter (i);
-        const bool additive = p->isBaseAdditive();
-
-        // Before the first prepare there are no records yet; the neutral offset stands in.
-        const float offset = i < modulationRecords.size()
-                                 ? modulationRecords.getReference (i).modulationOffset
-                                 : (additive ? 0.0f : 1.0f);
-        const float v = p->getAudioValue();
-        fillCurve (*p, additive ? v + offset : v * offset, numFrames);
-    }
+        fillListedCurve (i, numFrames);
 }
 
 void MultiFXChainElement::fillUnmodulatedCurves (int numFrames) noexcept
 {
     for (int j = unmodulatedIndices.size(); --j >= 0;)
-    {
-        const int i = unmodulatedIndices.getUnchecked (j);
-        auto* p = parameters.getParameter (i);
-        if (p == nullptr)
-            continue;
-
-        const bool additive = p->isBaseAdditive();
-        const float offset = i < modulationRecords.size()
-                                 ? modulationRecords.getReference (i).modulationOffset
-                                 : (additive ? 0.0f : 1.0f);
-        const float v = p->getAudioValue();
-        fillCurve (*p, additive ? v + offset : v * offset, numFrames);
-    }
+        fillListedCurve (unmodulatedIndices.getUnchecked (j), numFrames);
 }
 
 //==============================================================================

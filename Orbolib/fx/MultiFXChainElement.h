@@ -238,6 +238,10 @@ public:
     */
     void fillUnmodulatedCurves (int numFrames) noexcept;
 
+private:
+    /** The curve of the list's parameter i: its audio value with its snapshot offset. */
+    void fillListedCurve (int i, int numFrames) noexcept;
+
 protected:
     /** The wet gain, then the dry copy (delayed by getExtraLatency) added to at most the frames. */
     void applyWetDry (SSE2Buffer& frames);
