@@ -4,6 +4,7 @@
 // timing of our code against a reference.
 
 #include "Orbolib/core/SSE2Buffer.h"
+#include "Orbolib/fx/MultiFXChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,57 @@ template <typename Call> void framesPerSecond (benchmark::State& state, int fram
 
     state.counters["frames/s"] =
         benchmark::Counter ((double)state.iterations() * frames, benchmark::Counter::kIsRate);
+}
+
+/**
+    Frames per second of a unit alone in a chain at 44.1 kHz, on blocks of the signal's size, each
+    a fresh copy of it: the unit's whole element path (curves, oversampling, wet/dry) or its frame
+    processing alone. The chain owns the unit; warmUpBlocks blocks run before the measurement.
+*/
+inline void unitInChain (benchmark::State& state, MultiFXChainElement* unit, const SSE2Buffer& signal,
+                         bool elementPath, int warmUpBlocks = 1)
+{
+    const int frames = signal.getSize();
+    MultiFXChain chain (0);
+    chain.prepare (frames, 44100.0);
+    unit->moveToList (&chain, -1, nullptr);
+
+    auto block = signal;
+    for (int i = 0; i < warmUpBlocks; ++i)
+    {
+        block = signal;
+        unit->processDoubleBlock (block);
+    }
+
+    for (auto _ : state)
+    {
+        block = signal;
+        if (elementPath)
+            unit->processDoubleBlock (block);
+        else
+            unit->processStereoFrames (block, unit->getStateBlock().getData());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * frames);
+    state.SetLabel ("items = frames");
+}
+
+/** Frames per second of an element prepared on its own at rate: its realtime path on a fresh
+    copy of noise per block of the given frames. */
+inline void preparedElementPath (benchmark::State& state, MultiFXChainElement& element, int frames,
+                                 double rate)
+{
+    element.prepare (frames, rate);
+    const auto input = noiseBlock (frames);
+    auto block = input;
+
+    framesPerSecond (state, frames,
+                     [&]
+                     {
+                         copyBlock (block, input);
+                         element.processDoubleBlock (block);
+                         benchmark::DoNotOptimize (block.getData());
+                     });
 }
 
 /** Names of the counters that versus() reports. */

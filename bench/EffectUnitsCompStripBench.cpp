@@ -1,6 +1,5 @@
 #include "BenchHelpers.h"
 #include "Orbolib/fx/CompStrip.h"
-#include "Orbolib/fx/MultiFXChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +12,6 @@ constexpr int blockSize = 512;
 // all three saturations and M/S. The floor is plainCopyBlock, the plain copy of such a block.
 void compStrip (benchmark::State& state)
 {
-    MultiFXChain chain (0);
-    chain.prepare (blockSize, 44100.0);
     auto* s = new CompStrip();
     if (state.range (0) != 0)
     {
@@ -28,19 +25,7 @@ void compStrip (benchmark::State& state)
         s->getLowShelf().getGain().setValue (0.3);
         s->getPeak1().getGain().setValue (-0.2);
     }
-    s->moveToList (&chain, -1, nullptr);
-
-    const auto signal = bench::sineBlock (blockSize, 0.7, 0.8);
-    auto block = signal;
-    s->processDoubleBlock (block);
-
-    bench::framesPerSecond (state, blockSize,
-                            [&]
-                            {
-                                bench::copyBlock (block, signal);
-                                s->processDoubleBlock (block);
-                                benchmark::ClobberMemory();
-                            });
+    bench::unitInChain (state, s, bench::sineBlock (blockSize, 0.7, 0.8), true);
 }
 BENCHMARK (compStrip)->ArgNames ({"allStages"})->Arg (0)->Arg (1);
 } // namespace

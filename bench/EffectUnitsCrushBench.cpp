@@ -1,6 +1,5 @@
 #include "BenchHelpers.h"
 #include "Orbolib/fx/Bitcrusher.h"
-#include "Orbolib/fx/MultiFXChain.h"
 #include "Orbolib/fx/SampleReducer.h"
 #include "Orbolib/fx/Saturation.h"
 
@@ -14,26 +13,7 @@ constexpr int blockSize = 512;
 // oversampling at factor 1, wet) or its frame processing alone on a fresh copy of the signal.
 void runUnit (benchmark::State& state, MultiFXChainElement* unit, bool elementPath)
 {
-    MultiFXChain chain (0);
-    chain.prepare (blockSize, 44100.0);
-    unit->moveToList (&chain, -1, nullptr);
-
-    const auto signal = bench::sineBlock (blockSize, 0.4, 0.6);
-    auto block = signal;
-    unit->processDoubleBlock (block);
-
-    for (auto _ : state)
-    {
-        block = signal;
-        if (elementPath)
-            unit->processDoubleBlock (block);
-        else
-            unit->processStereoFrames (block, unit->getStateBlock().getData());
-        benchmark::ClobberMemory();
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel ("items = frames");
+    bench::unitInChain (state, unit, bench::sineBlock (blockSize, 0.4, 0.6), elementPath);
 }
 
 void bitcrusher (benchmark::State& state)

@@ -61,31 +61,21 @@ void transientShaper (benchmark::State& state)
     state.SetLabel (state.range (0) != 0 ? "attack and sustain set" : "defaults (followers only)");
 
     bench::framesPerSecond (state, blockSize,
-                     [&]
-                     {
-                         // The input again each time, so the gains never run away.
-                         bench::copyBlock (block, input);
-                         transient.processStereoFrames (block, transient.getStateBlock().getData());
-                         benchmark::DoNotOptimize (block.getData());
-                     });
+                            [&]
+                            {
+                                // The input again each time, so the gains never run away.
+                                bench::copyBlock (block, input);
+                                transient.processStereoFrames (block, transient.getStateBlock().getData());
+                                benchmark::DoNotOptimize (block.getData());
+                            });
 }
 
 template <class Element> void elementPath (benchmark::State& state)
 {
     Element element;
-    element.prepare (blockSize, baseRate);
     for (auto* p : element.getParameters())
         p->setValue (0.5);
-    auto input = bench::noiseBlock (blockSize);
-    auto block = input;
-
-    bench::framesPerSecond (state, blockSize,
-                     [&]
-                     {
-                         bench::copyBlock (block, input);
-                         element.processDoubleBlock (block);
-                         benchmark::DoNotOptimize (block.getData());
-                     });
+    bench::preparedElementPath (state, element, blockSize, baseRate);
 }
 } // namespace
 

@@ -120,17 +120,7 @@ void svfVersusJuce (benchmark::State& state)
 template <class Element> void elementPath (benchmark::State& state)
 {
     Element element;
-    element.prepare (blockSize, baseRate);
-    const auto input = bench::noiseBlock (blockSize);
-    auto block = input;
-
-    bench::framesPerSecond (state, blockSize,
-                            [&]
-                            {
-                                bench::copyBlock (block, input);
-                                element.processDoubleBlock (block);
-                                benchmark::DoNotOptimize (block.getData());
-                            });
+    bench::preparedElementPath (state, element, blockSize, baseRate);
 }
 } // namespace
 

@@ -144,17 +144,7 @@ TEST (Bitcrusher, inAChainItCrushesAlikeAtFactorOneAndFourWithoutAllocating)
         }
     }
 
-    MultiFXChain chain (0);
-    chain.prepare (512, 44100.0);
-    auto* b = new Bitcrusher();
-    b->moveToList (&chain, -1, nullptr);
-    b->getRealtimeOverSampler().getRatio().setValue (2.0);
-    auto block = makeBlock (512, 0.3, -0.2);
-    chain.processDoubleBlock (block);
-
-    AllocationCounter counter;
-    chain.processDoubleBlock (block);
-    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (allocationsOfASecondBlock (new Bitcrusher(), 2, makeBlock (512, 0.3, -0.2)), 0);
 }
 
 TEST (Bitcrusher, inAVoiceChainItReadsItsPlainDepth)

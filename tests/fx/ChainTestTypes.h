@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AllocationCounter.h"
 #include "TestHelpers.h"
 
 #include "Orbolib/core/DragPayload.h"
@@ -235,6 +236,46 @@ inline juce::AudioBuffer<float> routingBlock (int channels, int frames, float ma
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (b.getWritePointer (c), c < 2 ? main : side, frames);
     return b;
+}
+
+/** Runs `blocks` blocks of a constant pair through the element's double path; the last block. */
+inline SSE2Buffer settle (MultiFXChainElement& element, int frames, double first, double second, int blocks)
+{
+    SSE2Buffer block;
+    for (int i = 0; i < blocks; ++i)
+    {
+        block = makeBlock (frames, first, second);
+        element.processDoubleBlock (block);
+    }
+    return block;
+}
+
+/** Runs `blocks` routing blocks (see routingBlock) through the element; the last block. */
+inline juce::AudioBuffer<float> settleRouting (MultiFXChainElement& element, int channels, int frames,
+                                               float main, float side, int blocks)
+{
+    juce::AudioBuffer<float> b;
+    for (int i = 0; i < blocks; ++i)
+    {
+        b = routingBlock (channels, frames, main, side);
+        element.processRoutingBlock (b);
+    }
+    return b;
+}
+
+/** The allocations of an element's second block alone in a chain at an oversampling ratio (the
+    first block may still reserve). */
+inline int allocationsOfASecondBlock (MultiFXChainElement* element, int ratio, SSE2Buffer block)
+{
+    MultiFXChain chain (0);
+    chain.prepare (block.getSize(), 44100.0);
+    element->moveToList (&chain, -1, nullptr);
+    element->getRealtimeOverSampler().getRatio().setValue ((double)ratio);
+    chain.processDoubleBlock (block);
+
+    AllocationCounter counter;
+    chain.processDoubleBlock (block);
+    return counter.getCount();
 }
 
 inline double lane (const SSE2Buffer& b, int frame, int which)

@@ -22,16 +22,10 @@ std::unique_ptr<CompressorH> makeWendel()
     return std::unique_ptr<CompressorH> (dynamic_cast<CompressorH*> (made));
 }
 
-// Runs `blocks` blocks of a constant pair through the double path; the last block's last frame.
-SSE2Buffer settle (CompressorH& c, double first, double second, int blocks = 20)
+// Twenty blocks of a constant pair through the double path; the last block.
+SSE2Buffer settle (CompressorH& c, double first, double second)
 {
-    SSE2Buffer block;
-    for (int i = 0; i < blocks; ++i)
-    {
-        block = makeBlock (blockSize, first, second);
-        c.processDoubleBlock (block);
-    }
-    return block;
+    return ::settle (c, blockSize, first, second, 20);
 }
 
 } // namespace
@@ -318,12 +312,7 @@ TEST (CompressorH, theSideChainIsReadOnlyWhenThisBlockFilledIt)
         c->prepare (blockSize, rate);
         c->getRatio().setValue (1.0);
         c->getSidechain().setValue (1.0);
-        juce::AudioBuffer<float> b;
-        for (int i = 0; i < 20; ++i)
-        {
-            b = routingBlock (4, blockSize, quiet, 4.0f);
-            c->processRoutingBlock (b);
-        }
+        const auto b = settleRouting (*c, 4, blockSize, quiet, 4.0f, 20);
         EXPECT_EQ (c->getNumFilledPairBuffers(), 2);
         EXPECT_NEAR (b.getSample (0, blockSize - 1), reduced, 1e-4);
         EXPECT_NEAR (b.getSample (1, blockSize - 1), reduced, 1e-4);
@@ -348,11 +337,7 @@ TEST (CompressorH, theSideChainIsReadOnlyWhenThisBlockFilledIt)
         auto b = routingBlock (4, 2 * blockSize, quiet, 4.0f);
         c->processRoutingBlock (b);
         c->getSidechain().setValue (1.0);
-        for (int i = 0; i < 20; ++i)
-        {
-            b = routingBlock (2, blockSize, quiet, 0.0f);
-            c->processRoutingBlock (b);
-        }
+        b = settleRouting (*c, 2, blockSize, quiet, 0.0f, 20);
         EXPECT_EQ (c->getNumFilledPairBuffers(), 1);
         EXPECT_NEAR (b.getSample (0, blockSize - 1), quiet, 1e-6);
         EXPECT_NEAR (b.getSample (1, blockSize - 1), quiet, 1e-6);

@@ -38,16 +38,10 @@ void setLimiting (LumoStrip& l)
     l.getMakeup().setValue (0.0);
 }
 
-// Runs `blocks` blocks of a constant pair through the double path; the last block.
+// Blocks of a constant pair through the double path; the last block.
 SSE2Buffer settle (LumoStrip& l, double first, double second, int blocks)
 {
-    SSE2Buffer block;
-    for (int i = 0; i < blocks; ++i)
-    {
-        block = makeBlock (blockSize, first, second);
-        l.processDoubleBlock (block);
-    }
-    return block;
+    return ::settle (l, blockSize, first, second, blocks);
 }
 
 // A full-scale 1 kHz sine in both lanes, starting at frame `offset`.
@@ -501,12 +495,7 @@ TEST (LumoStrip, theExternalSideChainIsReadOnlyWhenThisBlockFilledIt)
     {
         SCOPED_TRACE ("4-channel routing blocks: the second pair is detected");
         auto l = makeCompressing();
-        juce::AudioBuffer<float> b;
-        for (int i = 0; i < 100; ++i)
-        {
-            b = routingBlock (4, blockSize, quiet, 4.0f);
-            l->processRoutingBlock (b);
-        }
+        const auto b = settleRouting (*l, 4, blockSize, quiet, 4.0f, 100);
         EXPECT_EQ (l->getNumFilledPairBuffers(), 2);
         EXPECT_LT (b.getSample (0, blockSize - 1), 0.5 * quiet);
         EXPECT_LT (b.getSample (1, blockSize - 1), 0.5 * quiet);
@@ -515,12 +504,7 @@ TEST (LumoStrip, theExternalSideChainIsReadOnlyWhenThisBlockFilledIt)
         SCOPED_TRACE ("the same blocks with externalSC off: the main signal is detected");
         auto l = makeCompressing();
         l->getExternalSC().setValue (0.0);
-        juce::AudioBuffer<float> b;
-        for (int i = 0; i < 100; ++i)
-        {
-            b = routingBlock (4, blockSize, quiet, 4.0f);
-            l->processRoutingBlock (b);
-        }
+        const auto b = settleRouting (*l, 4, blockSize, quiet, 4.0f, 100);
         EXPECT_NEAR (b.getSample (0, blockSize - 1), quiet, 2e-4);
     }
     {
@@ -538,11 +522,7 @@ TEST (LumoStrip, theExternalSideChainIsReadOnlyWhenThisBlockFilledIt)
         auto l = makeCompressing();
         auto b = routingBlock (4, 2 * blockSize, quiet, 4.0f);
         l->processRoutingBlock (b);
-        for (int i = 0; i < 100; ++i)
-        {
-            b = routingBlock (2, blockSize, quiet, 0.0f);
-            l->processRoutingBlock (b);
-        }
+        b = settleRouting (*l, 2, blockSize, quiet, 0.0f, 100);
         EXPECT_EQ (l->getNumFilledPairBuffers(), 1);
         EXPECT_NEAR (b.getSample (0, blockSize - 1), quiet, 2e-4);
         EXPECT_NEAR (b.getSample (1, blockSize - 1), quiet, 2e-4);
@@ -552,12 +532,7 @@ TEST (LumoStrip, theExternalSideChainIsReadOnlyWhenThisBlockFilledIt)
         auto l = makeCompressing();
         l->setChannelConfiguration (4, 4);
         l->prepare (blockSize, rate);
-        juce::AudioBuffer<float> b;
-        for (int i = 0; i < 100; ++i)
-        {
-            b = routingBlock (4, blockSize, quiet, 4.0f);
-            l->processRoutingBlock (b);
-        }
+        const auto b = settleRouting (*l, 4, blockSize, quiet, 4.0f, 100);
         EXPECT_NEAR (b.getSample (0, blockSize - 1), quiet, 2e-4);
     }
 }

@@ -178,18 +178,9 @@ TEST (SampleReducer, inAChainItHoldsForTheSameTimeAtFactorOneAndFour)
 
 TEST (SampleReducer, aBlockAllocatesNothing)
 {
-    MultiFXChain chain (0);
-    chain.prepare (512, 44100.0);
     auto* r = new SampleReducer();
-    r->moveToList (&chain, -1, nullptr);
-    r->getRealtimeOverSampler().getRatio().setValue (2.0);
     r->getRate().setValue (11025.0);
-    auto block = counting (512);
-    chain.processDoubleBlock (block);
-
-    AllocationCounter counter;
-    chain.processDoubleBlock (block);
-    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (allocationsOfASecondBlock (r, 2, counting (512)), 0);
 }
 
 TEST (SampleReducer, inAVoiceChainEveryVoiceHoldsItsOwnFrame)

@@ -213,16 +213,7 @@ TEST (Saturation, inAChainFullAddsTheSameLevelAtFactorOneAndFourWithoutAllocatin
     EXPECT_GT (added[0], 0.01);
     EXPECT_NEAR (added[1], added[0], 0.03 * added[0]);
 
-    MultiFXChain chain (0);
-    chain.prepare (512, 44100.0);
     auto* s = new Saturation();
-    s->moveToList (&chain, -1, nullptr);
-    s->getRealtimeOverSampler().getRatio().setValue (2.0);
     s->getMix().setValue (1.0);
-    auto block = sine (512, 0.5, 0.1);
-    chain.processDoubleBlock (block);
-
-    AllocationCounter counter;
-    chain.processDoubleBlock (block);
-    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (allocationsOfASecondBlock (s, 2, sine (512, 0.5, 0.1)), 0);
 }
