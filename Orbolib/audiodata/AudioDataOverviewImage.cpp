@@ -212,21 +212,7 @@ void AudioDataOverviewImage::runFileMode()
         }
 
         if (n > 0)
-        {
-            auto& peakBuffer = *peaks;
-
-            for (int c = 0; c < channels; ++c)
-            {
-                const auto range = juce::FloatVectorOperations::findMinAndMax (block.getReadPointer (c), n);
-                peakBuffer.setSample (c, written, range.getStart());
-                peakBuffer.setSample (c, written + 1, range.getEnd());
-            }
-
-            written += 2;
-            position += n;
-            peaksWritten.store (written, std::memory_order_release);
-            processed.store (position, std::memory_order_release);
-        }
+            appendPeakPair (block, 0, n, channels, written, position);
 
         if (ranOut)
             break;
@@ -274,19 +260,24 @@ void AudioDataOverviewImage::runMemoryMode()
             wait (5);
         }
 
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto range =
-                juce::FloatVectorOperations::findMinAndMax (samples->getReadPointer (c, (int)position), n);
-            peakBuffer.setSample (c, written, range.getStart());
-            peakBuffer.setSample (c, written + 1, range.getEnd());
-        }
-
-        written += 2;
-        position += n;
-        peaksWritten.store (written, std::memory_order_release);
-        processed.store (position, std::memory_order_release);
+        appendPeakPair (*samples, (int)position, n, channels, written, position);
     }
+}
+
+void AudioDataOverviewImage::appendPeakPair (const juce::AudioBuffer<float>& source, int start, int n,
+                                             int channels, int& written, juce::int64& position)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (source.getReadPointer (c, start), n);
+        peaks->setSample (c, written, range.getStart());
+        peaks->setSample (c, written + 1, range.getEnd());
+    }
+
+    written += 2;
+    position += n;
+    peaksWritten.store (written, std::memory_order_release);
+    processed.store (position, std::memory_order_release);
 }
 
 AudioDataOverviewImage::PeakFileState AudioDataOverviewImage::loadPeakFile()

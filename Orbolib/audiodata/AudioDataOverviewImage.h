@@ -89,6 +89,11 @@ private:
     void run() override;
     void runFileMode();
     void runMemoryMode();
+
+    /** Writes the minimum and maximum of n frames of each channel from start as the next peak
+        pair, then advances and publishes written and position. */
+    void appendPeakPair (const juce::AudioBuffer<float>& source, int start, int n, int channels, int& written,
+                         juce::int64& position);
     PeakFileState loadPeakFile();
     void writePeakFile();
     void stopComputation();

@@ -13,7 +13,9 @@ AudioFormatManagerEx& formats()
     return *AudioFormatManagerEx::getInstance();
 }
 
+using sampleFixtures::findChunk;
 using sampleFixtures::makeSignal;
+using sampleFixtures::putBytes;
 
 juce::MemoryBlock encode (juce::AudioFormat& format, const juce::AudioBuffer<float>& signal, int bits,
                           int quality = 0)
@@ -41,34 +43,9 @@ juce::MemoryBlock encodeWav (const juce::AudioBuffer<float>& signal, int bits)
     return encode (wav, signal, bits);
 }
 
-// The offset of the first chunk with this id after the file's own header.
-size_t findChunk (const juce::MemoryBlock& block, const char* id)
-{
-    const auto* bytes = static_cast<const char*> (block.getData());
-
-    for (size_t i = 12; i + 4 <= block.getSize(); ++i)
-        if (std::memcmp (bytes + i, id, 4) == 0)
-            return i;
-
-    ADD_FAILURE() << "no chunk " << id;
-    return 0;
-}
-
 juce::uint8* bytesOf (juce::MemoryBlock& block)
 {
     return static_cast<juce::uint8*> (block.getData());
-}
-
-void putLE (juce::MemoryBlock& block, size_t offset, juce::uint64 value, int numBytes)
-{
-    for (int i = 0; i < numBytes; ++i)
-        bytesOf (block)[offset + (size_t) i] = (juce::uint8) (value >> (8 * i));
-}
-
-void putBE (juce::MemoryBlock& block, size_t offset, juce::uint64 value, int numBytes)
-{
-    for (int i = 0; i < numBytes; ++i)
-        bytesOf (block)[offset + (size_t) i] = (juce::uint8) (value >> (8 * (numBytes - 1 - i)));
 }
 
 void append (juce::MemoryBlock& block, const char* id, juce::uint32 claimedLength, const juce::String& body)
@@ -416,7 +393,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          [&]
          {
              auto b = encodeWav (stereo, 16);
-             putLE (b, findChunk (b, "fmt ") + 8 + 2, 0xffff, 2);
+             putBytes (b, findChunk (b, "fmt ") + 8 + 2, 0xffff, 2);
              return b;
          },
          "65535 channels",
@@ -426,7 +403,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          [&]
          {
              auto b = encodeWav (stereo, 16);
-             putLE (b, findChunk (b, "fmt ") + 8 + 14, 12, 2);
+             putBytes (b, findChunk (b, "fmt ") + 8 + 14, 12, 2);
              return b;
          },
          "sample format",
@@ -437,7 +414,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          {
              juce::AiffAudioFormat aiff;
              auto b = encode (aiff, stereo, 16);
-             putBE (b, findChunk (b, "COMM") + 8 + 2, 0x80000000u, 4);
+             putBytes (b, findChunk (b, "COMM") + 8 + 2, 0x80000000u, 4, true);
              return b;
          },
          "negative length",
@@ -446,7 +423,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          [&]
          {
              auto b = encodeWav (stereo, 16);
-             putLE (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
+             putBytes (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
              return b;
          },
          nullptr,
@@ -460,7 +437,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          {
              auto b = encodeWav (stereo, 16);
              append (b, "LIST", 1000, "adtl");
-             putLE (b, 4, b.getSize() - 8 + 1000, 4);
+             putBytes (b, 4, b.getSize() - 8 + 1000, 4);
              return b;
          },
          nullptr, loadsTheWrittenFrames},
@@ -469,7 +446,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          {
              auto b = encodeWav (stereo, 16);
              append (b, "bext", 0xc0000000u, "abcd");
-             putLE (b, 4, 0xfffffff0u, 4);
+             putBytes (b, 4, 0xfffffff0u, 4);
              return b;
          },
          nullptr, loadsTheWrittenFrames},
@@ -482,7 +459,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
              auto* p = bytesOf (b) + 18;
              auto field = juce::ByteOrder::bigEndianInt64 (p);
              field = (field & ~(juce::uint64) 0xfffffffffu) | 0xffffffffu;
-             putBE (b, 18, field, 8);
+             putBytes (b, 18, field, 8, true);
              return b;
          },
          nullptr,
@@ -511,9 +488,9 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
              auto pageSize = 27 + numSegments;
              for (size_t i = 0; i < numSegments; ++i)
                  pageSize += bytes[page + 27 + i];
-             putLE (b, page + 6, 0xfffffff0u, 8);
-             putLE (b, page + 22, 0, 4);
-             putLE (b, page + 22, oggChecksum (bytes + page, pageSize), 4);
+             putBytes (b, page + 6, 0xfffffff0u, 8);
+             putBytes (b, page + 22, 0, 4);
+             putBytes (b, page + 22, oggChecksum (bytes + page, pageSize), 4);
              return b;
          },
          nullptr,
@@ -531,10 +508,10 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          {
              auto b = encodeWav (stereo, 32);
              const auto data = findChunk (b, "data") + 8;
-             putLE (b, data + (10 * 2 + 0) * 4, 0x7fc00000u, 4); // NaN
-             putLE (b, data + (20 * 2 + 1) * 4, 0x7f800000u, 4); // +inf
-             putLE (b, data + (30 * 2 + 0) * 4, 0xff800000u, 4); // -inf
-             putLE (b, data + (40 * 2 + 1) * 4, 0xffffffffu, 4); // NaN with every bit set
+             putBytes (b, data + (10 * 2 + 0) * 4, 0x7fc00000u, 4); // NaN
+             putBytes (b, data + (20 * 2 + 1) * 4, 0x7f800000u, 4); // +inf
+             putBytes (b, data + (30 * 2 + 0) * 4, 0xff800000u, 4); // -inf
+             putBytes (b, data + (40 * 2 + 1) * 4, 0xffffffffu, 4); // NaN with every bit set
              return b;
          },
          nullptr,
@@ -583,7 +560,7 @@ TEST_F (AudioFormatManagerExTest, checkedReaderReadsSilenceBeyondWhatTheFileHold
 {
     const auto signal = makeSignal (1, 500);
     auto bytes = encodeWav (signal, 16);
-    putLE (bytes, findChunk (bytes, "data") + 4, 0x7ffffff0u, 4);
+    putBytes (bytes, findChunk (bytes, "data") + 4, 0x7ffffff0u, 4);
     auto reader = formats().createReaderFor (save ("long.wav", bytes));
     ASSERT_NE (reader, nullptr);
     ASSERT_EQ (reader->lengthInSamples, 500);

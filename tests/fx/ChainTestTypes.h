@@ -292,6 +292,25 @@ inline juce::String parameterNames (const juce::Array<Parameter*>& parameters)
     return names.joinIntoString (",");
 }
 
+/** An element of the stored element's type made by the shared registry and read from it in
+    full (prepared first when a block size is given); null when the registry makes no T of it. */
+template <class T>
+std::unique_ptr<T> restoredThroughRegistry (const juce::XmlElement* stored, int blockSize = 0,
+                                            double rate = 44100.0)
+{
+    std::unique_ptr<MultiFXChainElement> made (
+        MultiFXChainElemtentManager::getInstance()->createElementFromXml (stored));
+    auto* typed = dynamic_cast<T*> (made.get());
+    if (typed == nullptr)
+        return nullptr;
+
+    made.release();
+    if (blockSize > 0)
+        typed->prepare (blockSize, rate);
+    typed->readXml (stored, XmlFlags::fullState, nullptr);
+    return std::unique_ptr<T> (typed);
+}
+
 /** Whether the shared registry's add menu lists the entry in the group's submenu (a registry of
     one group lists its factories flat, so callers register a second group first). */
 inline bool isFiledUnder (const juce::String& group, const juce::String& name)

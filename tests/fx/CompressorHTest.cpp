@@ -66,11 +66,8 @@ TEST (CompressorH, isRegisteredAsWendelWithItsSavedParameters)
     EXPECT_FALSE (text.contains ("follower"));
     EXPECT_FALSE (text.contains ("transfer"));
 
-    std::unique_ptr<MultiFXChainElement> again (
-        MultiFXChainElemtentManager::getInstance()->createElementFromXml (stored));
-    auto* restored = dynamic_cast<CompressorH*> (again.get());
+    auto restored = restoredThroughRegistry<CompressorH> (stored);
     ASSERT_NE (restored, nullptr);
-    restored->readXml (stored, XmlFlags::fullState, nullptr);
     EXPECT_EQ (restored->getAttack().getValue(), 0.375);
     EXPECT_EQ (restored->getMs().getValue(), 1.0);
     EXPECT_EQ (restored->getThreshold().getValue(), 7.5);

@@ -233,10 +233,8 @@ TEST (EQBand, xmlKeepsTheBandUnderItsNameAndTheChannelAsItsOwnChild)
     EXPECT_EQ (channel->getStringAttribute ("id"), band->getChannelParameter().getId().toString());
     EXPECT_EQ (stored->toString().contains ("passes"), false);
 
-    std::unique_ptr<MultiFXChainElement> again (registry->createElementFromXml (stored));
-    ASSERT_NE (again, nullptr);
-    again->readXml (stored, XmlFlags::fullState, nullptr);
-    auto* back = dynamic_cast<EQBand*> (again.get());
+    auto back = restoredThroughRegistry<EQBand> (stored);
+    ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getName(), "Low");
     EXPECT_EQ (back->getBandType(), 2);
     EXPECT_NEAR (back->getFrequency().getValue(), 0.25, 1e-12);

@@ -230,12 +230,8 @@ TEST (LumoStrip, savesItsFourteenListedParametersUnderItsTypename)
     for (const char* absent : {"scListen", "headroom", "\"saturation\"", "input1", "reduction1", "\"gain\""})
         EXPECT_FALSE (text.contains (absent)) << absent;
 
-    std::unique_ptr<MultiFXChainElement> again (
-        MultiFXChainElemtentManager::getInstance()->createElementFromXml (stored));
-    auto* restored = dynamic_cast<LumoStrip*> (again.get());
+    auto restored = restoredThroughRegistry<LumoStrip> (stored, blockSize, rate);
     ASSERT_NE (restored, nullptr);
-    restored->prepare (blockSize, rate);
-    restored->readXml (stored, XmlFlags::fullState, nullptr);
     EXPECT_EQ (restored->getThreshold().getValue(), -12.0);
     EXPECT_EQ (restored->getRatio().getValue(), 0.5);
     EXPECT_EQ (restored->getInputGain().getValue(), 3.0);

@@ -64,11 +64,8 @@ TEST (QLamp, isRegisteredAsQLampWithItsParametersInOrder)
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getStringAttribute ("typename"), "q-lamp");
 
-    std::unique_ptr<MultiFXChainElement> again (
-        MultiFXChainElemtentManager::getInstance()->createElementFromXml (stored));
-    auto* restored = dynamic_cast<QLamp*> (again.get());
+    auto restored = restoredThroughRegistry<QLamp> (stored);
     ASSERT_NE (restored, nullptr);
-    restored->readXml (stored, XmlFlags::fullState, nullptr);
     EXPECT_EQ (restored->getType().getValue(), 4.0);
     EXPECT_EQ (restored->getKnee().getValue(), 0.25);
     EXPECT_EQ (restored->getThreshold().getValue(), -9.0);

@@ -240,9 +240,7 @@ TEST (SVFFilter, xmlKeepsTheParametersAndTheTripanner)
     ASSERT_NE (pad, nullptr);
     EXPECT_EQ (pad->getStringAttribute ("type"), "tripanner");
 
-    std::unique_ptr<MultiFXChainElement> again (registry->createElementFromXml (stored));
-    again->readXml (stored, XmlFlags::fullState, nullptr);
-    auto* back = dynamic_cast<SVFFilter*> (again.get());
+    auto back = restoredThroughRegistry<SVFFilter> (stored);
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getCutoff().getValue(), 0.3);
     EXPECT_EQ (back->getResonance().getValue(), 0.7);

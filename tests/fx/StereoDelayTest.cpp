@@ -149,11 +149,8 @@ TEST (StereoDelay, storedStateComesBackAndTheFactoryKeepsOutOfVoiceChains)
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getStringAttribute ("typename"), "StereoDelay");
 
-    std::unique_ptr<MultiFXChainElement> again (
-        MultiFXChainElemtentManager::getInstance()->createElementFromXml (stored));
-    auto* restored = dynamic_cast<StereoDelay*> (again.get());
+    auto restored = restoredThroughRegistry<StereoDelay> (stored);
     ASSERT_NE (restored, nullptr);
-    restored->readXml (stored, XmlFlags::fullState, nullptr);
     EXPECT_EQ (restored->getLeft().getValue(), 0.375);
     EXPECT_EQ (restored->getRight().getValue(), 0.8125);
 

@@ -213,11 +213,8 @@ TEST (Transient, storedStateComesBackAndTheFactoryServesEveryChain)
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getStringAttribute ("typename"), "Transient");
 
-    std::unique_ptr<MultiFXChainElement> again (
-        MultiFXChainElemtentManager::getInstance()->createElementFromXml (stored));
-    auto* restored = dynamic_cast<Transient*> (again.get());
+    auto restored = restoredThroughRegistry<Transient> (stored);
     ASSERT_NE (restored, nullptr);
-    restored->readXml (stored, XmlFlags::fullState, nullptr);
     EXPECT_EQ (restored->getAttack().getValue(), -0.625);
     EXPECT_EQ (restored->getSustain().getValue(), 0.25);
 }
