@@ -71,6 +71,16 @@ void SSE2Buffer::setSize (int n)
     size = n;
 }
 
+void SSE2Buffer::reserve (int n)
+{
+    if (n <= capacity)
+        return;
+
+    const int inUse = size;
+    setSize (n);
+    size = inUse < n ? inUse : n;
+}
+
 void SSE2Buffer::allocate (int frames)
 {
     // malloc gives 16-byte alignment on x86-64, which the SSE2 loads need.

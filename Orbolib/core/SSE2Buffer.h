@@ -20,6 +20,10 @@ public:
     /** Sets the number of frames in use; allocates exactly n frames only when n exceeds the capacity. */
     void setSize (int n);
 
+    /** Grows the storage to at least n frames without keeping the frames; the size in use stays.
+        Owners call it when preparing, so that processing never allocates. */
+    void reserve (int n);
+
     int getSize() const noexcept { return size; }
     int getCapacity() const noexcept { return capacity; }
 

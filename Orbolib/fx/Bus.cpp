@@ -203,9 +203,7 @@ void Bus::prepare (int newBlockSize, double newSampleRate)
     {
         auto* busses = busList.get();
         const juce::ScopedLock sl (busses != nullptr ? busses->getCallbackLock() : getLock());
-        const int size = own.getSize();
-        own.setSize (newBlockSize);
-        own.setSize (std::min (size, newBlockSize));
+        own.reserve (newBlockSize);
     }
 }
 

@@ -79,9 +79,7 @@ void BusList::prepare (int newBlockSize, double newSampleRate)
     if (masterMix.own.getCapacity() < newBlockSize)
     {
         const juce::ScopedLock sl (*callbackLock);
-        const int size = masterMix.own.getSize();
-        masterMix.own.setSize (newBlockSize);
-        masterMix.own.setSize (std::min (size, newBlockSize));
+        masterMix.own.reserve (newBlockSize);
     }
 
     updateLatencyCompensation();

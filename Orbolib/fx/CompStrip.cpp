@@ -523,13 +523,7 @@ juce::Array<Parameter*> CompStrip::getParameters()
 void CompStrip::reserveWork (int frames)
 {
     for (auto* b : {&w, &x, &y})
-    {
-        if (b->getCapacity() >= frames)
-            continue;
-        const int inUse = b->getSize();
-        b->setSize (frames);
-        b->setSize (std::min (inUse, frames));
-    }
+        b->reserve (frames);
 }
 
 void CompStrip::processingRateChanged (double newRate)

@@ -20,17 +20,6 @@ namespace
 // Set only by a thread rendering a chain outside the audio callback, for the length of a chunk.
 thread_local const ModulationSnapshot* threadSnapshot = nullptr;
 
-// Grows the storage without keeping the frames; the frame count in use stays.
-void reserveFrames (SSE2Buffer& buffer, int frames)
-{
-    if (buffer.getCapacity() >= frames)
-        return;
-
-    const int inUse = buffer.getSize();
-    buffer.setSize (frames);
-    buffer.setSize (std::min (inUse, frames));
-}
-
 void zeroFrames (SSE2Buffer& buffer) noexcept
 {
     for (int k = 0; k < buffer.getSize(); ++k)
@@ -516,15 +505,15 @@ void MultiFXChainElement::sizeBuffers()
     if (voiceChain)
         return;
 
-    reserveFrames (workBuffer, frames);
-    reserveFrames (dryBuffer, frames);
-    reserveFrames (floatInputBuffer, base);
+    workBuffer.reserve (frames);
+    dryBuffer.reserve (frames);
+    floatInputBuffer.reserve (base);
 
     for (auto* b : inputPairBuffers)
-        reserveFrames (*b, base);
+        b->reserve (base);
 
     for (auto* b : channelPairBuffers)
-        reserveFrames (*b, frames);
+        b->reserve (frames);
 }
 
 //==============================================================================

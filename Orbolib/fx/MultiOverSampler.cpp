@@ -270,13 +270,7 @@ void MultiOverSampler::Renderer::reserve()
     else if (stages > 1)
     {
         // The largest frames between two stages: the block at half the processing rate.
-        const int scratchFrames = maximumBlockSize << (stages - 1);
-        if (scratch.getCapacity() < scratchFrames)
-        {
-            const int inUse = scratch.getSize();
-            scratch.setSize (scratchFrames);
-            scratch.setSize (juce::jmin (inUse, scratchFrames));
-        }
+        scratch.reserve (maximumBlockSize << (stages - 1));
     }
 }
 

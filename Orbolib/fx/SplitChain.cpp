@@ -203,12 +203,7 @@ void SplitChain::processingRateChanged (double rate)
     branchA->prepare (frames, rate);
     branchB->prepare (frames, rate);
 
-    if (scratch.getCapacity() < frames)
-    {
-        const int inUse = scratch.getSize();
-        scratch.setSize (frames);
-        scratch.setSize (std::min (inUse, frames));
-    }
+    scratch.reserve (frames);
 }
 
 //==============================================================================

@@ -308,11 +308,7 @@ void TOLMA::processStereoFrames (SSE2Buffer& frames, __m128d*)
     const double pre = Ig / T;
     const double E = getOutputGain();
 
-    // A block longer than the prepared one: grow once, as a fallback only.
-    if (work.getCapacity() < n)
-        work.setSize (n);
-    if (dryCopy.getCapacity() < n)
-        dryCopy.setSize (n);
+    // Only a block longer than the prepared one grows them, as a fallback.
     work.setSize (n);
     dryCopy.setSize (n);
 

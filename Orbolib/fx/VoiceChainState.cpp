@@ -19,12 +19,7 @@ VoiceChainState::~VoiceChainState()
 void VoiceChainState::reserve (MultiFXChain& newChain)
 {
     const int stateFrames = newChain.getTotalStateSize();
-    if (state.getCapacity() < stateFrames)
-    {
-        const int inUse = state.getSize();
-        state.setSize (stateFrames);
-        state.setSize (std::min (inUse, stateFrames));
-    }
+    state.reserve (stateFrames);
 
     const int neededRecords = std::max (newChain.getNumParameters(), newChain.getNumModulatedParameters());
     if ((int)records.size() < neededRecords)

@@ -27,6 +27,25 @@ TEST (SSE2Buffer, growsOnlyWhenTheCapacityIsExceeded)
     EXPECT_EQ (buffer.getCapacity(), 65) << "growth never over-allocates";
 }
 
+TEST (SSE2Buffer, reservingGrowsTheStorageAndKeepsTheSize)
+{
+    SSE2Buffer buffer (8);
+    buffer.setSize (5);
+    auto* storage = buffer.getData();
+
+    buffer.reserve (8);
+    EXPECT_EQ (buffer.getData(), storage) << "enough room already";
+    EXPECT_EQ (buffer.getSize(), 5);
+
+    buffer.reserve (512);
+    EXPECT_EQ (buffer.getCapacity(), 512);
+    EXPECT_EQ (buffer.getSize(), 5);
+
+    storage = buffer.getData();
+    buffer.setSize (512);
+    EXPECT_EQ (buffer.getData(), storage) << "processing up to the reserve allocates nothing";
+}
+
 TEST (SSE2Buffer, copyHasTheSourcesSizeAndFrames)
 {
     SSE2Buffer source (32);
