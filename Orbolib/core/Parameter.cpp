@@ -15,6 +15,11 @@ Parameter::Parameter (const juce::String& parameterName)
 
 Parameter::~Parameter() = default;
 
+double Parameter::limitedValue (double v, double low, double high, double fallback) noexcept
+{
+    return std::isfinite (v) ? juce::jlimit (low, high, v) : fallback;
+}
+
 double Parameter::roundHalfToEven (double v) noexcept
 {
     // Through an int a restored 1e12 would be undefined; in double precision it stays itself.

@@ -207,6 +207,14 @@ public:
     /** Rounds to the nearest integer in double precision, halves to the even neighbour (as roundToInt). */
     static double roundHalfToEven (double v) noexcept;
 
+    /** A value as processing may use it: limited to low..high, the fallback when not finite.
+        Restored values are stored as read, so code that needs a range limits them here. */
+    static double limitedValue (double v, double low, double high, double fallback) noexcept;
+    double getValueWithin (double low, double high, double fallback) const noexcept
+    {
+        return limitedValue (getValue(), low, high, fallback);
+    }
+
 protected:
     /** Stores the value itself; for kinds whose audio copy changes the stored value (integer mode). */
     void storeValue (double v) noexcept { value.store (v, std::memory_order_relaxed); }

@@ -228,10 +228,7 @@ CompStrip::CompStrip()
     rebuildStyleOptions();
 
     // Members run at the start rate until the first rate change.
-    noiseSource.prepare (128, rate);
-    for (auto* b : {&scBand, &hp, &ls, &pk1, &pk2, &hs})
-        b->prepare (128, rate);
-    comp.setSampleRate (rate);
+    prepareMembers();
 
     instanceId = juce::Uuid();
     referencedId = instanceId;
@@ -520,6 +517,14 @@ juce::Array<Parameter*> CompStrip::getParameters()
             reduction.get()};
 }
 
+void CompStrip::prepareMembers()
+{
+    noiseSource.prepare (128, rate);
+    for (auto* b : {&scBand, &hp, &ls, &pk1, &pk2, &hs})
+        b->prepare (128, rate);
+    comp.setSampleRate (rate);
+}
+
 void CompStrip::reserveWork (int frames)
 {
     for (auto* b : {&w, &x, &y})
@@ -538,10 +543,7 @@ void CompStrip::processingRateChanged (double newRate)
     inverseRate = 1.0 / newRate;
     evenFade = 1e-25;
 
-    noiseSource.prepare (128, rate);
-    for (auto* b : {&scBand, &hp, &ls, &pk1, &pk2, &hs})
-        b->prepare (128, rate);
-    comp.setSampleRate (rate);
+    prepareMembers();
     allocateState();
 
     const int factor = std::max (1, getActiveOverSampler().getEffective().getFactor());

@@ -189,6 +189,8 @@ private:
     };
 
     void notifyChange();
+    /** The noise source, the bands (block size 128) and the compressor at the strip's rate. */
+    void prepareMembers();
     void reserveWork (int frames);
     void characterStage (SSE2Buffer& frames, double* meanR) noexcept;
     static void saturate (SSE2Buffer& frames, double v) noexcept;

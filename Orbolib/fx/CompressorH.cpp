@@ -11,8 +11,7 @@ namespace
 // A restored value is kept as read; the DSP only ever sees it inside the range it is made for.
 double limited (const Parameter& p, double low, double high)
 {
-    const double v = p.getValue();
-    return std::isfinite (v) ? juce::jlimit (low, high, v) : low;
+    return p.getValueWithin (low, high, low);
 }
 
 // The linear gain of a decibel parameter, held inside the linear image of its range.

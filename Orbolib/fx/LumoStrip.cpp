@@ -16,8 +16,7 @@ namespace
 // A restored value is kept as read; the DSP only sees it inside the range it is made for.
 double limited (const Parameter& p, double low, double high)
 {
-    const double v = p.getValue();
-    return std::isfinite (v) ? juce::jlimit (low, high, v) : p.getDefault();
+    return p.getValueWithin (low, high, p.getDefault());
 }
 
 // The linear gain of a decibel parameter, held inside the linear image of its range.
@@ -230,13 +229,13 @@ EQBand& LumoStrip::getVoicingBand (int revisionValue)
 //==============================================================================
 double LumoStrip::attackCoefficient (double a, double rate) noexcept
 {
-    const double v = std::isfinite (a) ? juce::jlimit (0.0, 1.0, a) : 0.0;
+    const double v = Parameter::limitedValue (a, 0.0, 1.0, 0.0);
     return 1.0 - std::exp (-1.0 / ((0.5 * v + 0.033) * rate + 1e-20));
 }
 
 double LumoStrip::releaseCoefficient (double r, double rate) noexcept
 {
-    const double v = std::isfinite (r) ? juce::jlimit (0.0, 1.0, r) : 0.0;
+    const double v = Parameter::limitedValue (r, 0.0, 1.0, 0.0);
     return 1.0 - std::exp (-1.0 / ((10.0 * v + 0.033) * rate + 1e-20));
 }
 
@@ -331,7 +330,7 @@ void LumoStrip::processStereoFrames (SSE2Buffer& frames, __m128d* state)
     const bool listen = scListen->getValue() > 0.0;
 
     const double revisionValue = revision->getValue();
-    const int rev = std::isfinite (revisionValue) ? (int)juce::jlimit (0.0, 3.0, revisionValue) : (int)flat;
+    const int rev = (int)Parameter::limitedValue (revisionValue, 0.0, 3.0, (double)flat);
     const BiquadPeakEQCoeffs* band = rev == classic ? &classicBand
                                      : rev == dark  ? &darkBand
                                      : rev == soft  ? &softBand

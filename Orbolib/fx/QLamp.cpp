@@ -177,7 +177,7 @@ void QLamp::processStereoFrames (SSE2Buffer& frames, __m128d*)
     const double thr = threshold.getGain();
     const double inverse = 1.0 / thr;
     // A restored knee outside 0..1 would turn the exponents negative; the stored value stays.
-    const double kneeValue = juce::jlimit (0.0, 1.0, std::isfinite (knee.getValue()) ? knee.getValue() : 0.0);
+    const double kneeValue = knee.getValueWithin (0.0, 1.0, 0.0);
     const double rate = getProcessingRate() > 0.0 ? getProcessingRate() : 44100.0;
 
     double M = thr * makeup.getGain();

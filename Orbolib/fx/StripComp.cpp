@@ -11,7 +11,7 @@ namespace
 double limitTime (double v) noexcept
 {
     // Restored values are stored unclamped; outside 0..1 the coefficient turns negative or NaN.
-    return std::isfinite (v) ? juce::jlimit (0.0, 1.0, v) : 0.0;
+    return Parameter::limitedValue (v, 0.0, 1.0, 0.0);
 }
 } // namespace
 

@@ -193,8 +193,7 @@ double LFO::getCycleQuarters() const
 
 float LFO::getPhaseValue() const
 {
-    const auto v = phase.getValue();
-    return std::isfinite (v) ? (float)juce::jlimit (0.0, 1.0, v) : 0.0f;
+    return (float)phase.getValueWithin (0.0, 1.0, 0.0);
 }
 
 void LFO::prepare (int blockSize, double rate)
