@@ -47,7 +47,7 @@ target_compile_definitions(orbo_juce
 
 # JUCE 7's FLAC reader shifts negative samples left (undefined before C++20, well-defined on the
 # compilers we build with); with the sanitizers' checks fatal it would stop every FLAC decode.
-if(ORBO_SANITIZE)
+if(ORBO_SANITIZE_ADDRESS)
     target_compile_options(orbo_juce PRIVATE -fno-sanitize=shift-base)
 endif()
 

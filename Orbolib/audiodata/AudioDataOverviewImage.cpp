@@ -1,6 +1,7 @@
 #include "AudioDataOverviewImage.h"
 #include "AudioDataPart.h"
 #include "AudioFormatManagerEx.h"
+#include "ResourceManager.h"
 
 #include "Orbolib/gui/BriskoLook.h"
 
@@ -32,6 +33,25 @@ void AudioDataOverviewImage::stopComputation()
     waitForThreadToExit (-1);
 }
 
+void AudioDataOverviewImage::dropPeaks()
+{
+    std::unique_ptr<juce::AudioBuffer<float>> none;
+    {
+        const juce::ScopedLock sl (peakLock);
+        std::swap (peaks, none);
+    }
+
+    peaksWritten.store (0, std::memory_order_release);
+    processed.store (0, std::memory_order_release);
+    totalFrames.store (0, std::memory_order_release);
+}
+
+void AudioDataOverviewImage::refuse (const juce::String& reason)
+{
+    dropPeaks();
+    ResourceManager::reportError (sourceFile.getFullPathName() + ": " + reason);
+}
+
 void AudioDataOverviewImage::setSource (const juce::File& file, juce::AudioBuffer<float>* sampleBuffer)
 {
     if (file == sourceFile && sampleBuffer == samples)
@@ -40,9 +60,8 @@ void AudioDataOverviewImage::setSource (const juce::File& file, juce::AudioBuffe
     stopComputation();
 
     // Only now can no block of the old run finish and publish counts that belong to the old buffer.
-    processed.store (0, std::memory_order_release);
-    peaksWritten.store (0, std::memory_order_release);
-    totalFrames.store (0, std::memory_order_release);
+    dropPeaks();
+    knownLength.store (-1, std::memory_order_release);
     samples = sampleBuffer;
 
     juce::int64 total = 0;
@@ -51,26 +70,46 @@ void AudioDataOverviewImage::setSource (const juce::File& file, juce::AudioBuffe
 
     if (file.existsAsFile())
     {
-        peakFile = file.withFileExtension ("wpk");
-        reader = AudioFormatManagerEx::getInstance()->createReaderFor (file);
+        peakFile = PeakFile::fileFor (file);
+        // Taken before reading: a source that changes while it is read leaves a stale peak file.
+        sourceStamp = PeakFile::SourceStamp::of (file);
+        juce::String error;
+        reader = AudioFormatManagerEx::getInstance()->createReaderFor (file, &error);
 
         // A rate beyond what any device plays is a damaged header, not a sample.
         if (reader != nullptr &&
             !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
+        {
+            error = file.getFullPathName() + ": its sample rate of " + juce::String (reader->sampleRate) +
+                    " Hz is beyond what can be shown";
             reader.reset();
+        }
 
         if (reader == nullptr)
+        {
+            ResourceManager::reportError (error);
             return;
+        }
 
         sourceFile = file;
-        total = reader->lengthInSamples;
+        total = claimedFrames = reader->lengthInSamples;
         channels = (int)reader->numChannels;
+        frameLimit = AudioFormatManagerEx::getFrameLimit (channels);
 
         // A decoder's length is only a claim: loaded samples tell the truth, else the computation finds it.
         if (samples != nullptr)
             total = juce::jmin (total, (juce::int64)samples->getNumSamples());
         else
             lengthKnown = reader->isLengthBoundByFileSize();
+
+        if (lengthKnown && total > frameLimit)
+        {
+            reader.reset();
+            refuse (AudioFormatManagerEx::describeTooLong (channels));
+            return;
+        }
+
+        total = juce::jmin (total, frameLimit);
     }
     else
     {
@@ -89,6 +128,9 @@ void AudioDataOverviewImage::setSource (const juce::File& file, juce::AudioBuffe
 
     if (blocks == 0 || channels == 0)
         return;
+
+    if (lengthKnown)
+        knownLength.store (total, std::memory_order_release);
 
     totalFrames.store (total, std::memory_order_release);
     expectedPeakFrames = 2 * blocks;
@@ -146,38 +188,20 @@ void AudioDataOverviewImage::run()
     computing.store (false, std::memory_order_release);
 }
 
-namespace
-{
-// The last frame of a block in which any channel is not zero, or -1.
-int lastFrameWithData (const juce::AudioBuffer<float>& block, int numFrames)
-{
-    int last = -1;
-
-    for (int c = 0; c < block.getNumChannels(); ++c)
-        for (int i = numFrames; --i > last;)
-            if (block.getSample (c, i) != 0.0f)
-            {
-                last = i;
-                break;
-            }
-
-    return last;
-}
-} // namespace
-
 void AudioDataOverviewImage::runFileMode()
 {
     const auto channels = peaks->getNumChannels();
     const auto total = getTotalFrames();
     const auto state = loadPeakFile();
 
-    if (state == PeakFileState::reused)
+    if (state == PeakFile::State::reused)
         return;
 
     // One channel of block per source channel: channel c's peaks come from channel c.
     juce::AudioBuffer<float> block (channels, framesPerBlock);
     juce::int64 position = 0;
     int written = 0;
+    bool ended = false;
 
     while (position < total)
     {
@@ -198,24 +222,37 @@ void AudioDataOverviewImage::runFileMode()
         if (!reader->read (block.getArrayOfWritePointers(), channels, position, n))
             block.clear();
 
-        // Past the end of its data a decoder gives zeros: the data ends after the last frame that
-        // is not silent in the block where it ran out.
-        bool ranOut = false;
-
-        if (!lengthKnown && reader->hasRunOutOfData())
+        // Only a claim that the data does not reach is cut, to the frames the decoder delivered.
+        if (const auto end = reader->getEndOfData(); !lengthKnown && end >= 0 && end < position + n)
         {
-            if (const auto last = lastFrameWithData (block, n); last < n - 1)
-            {
-                n = last + 1;
-                ranOut = true;
-            }
+            n = (int)juce::jmax ((juce::int64)0, end - position);
+            ended = true;
         }
 
         if (n > 0)
             appendPeakPair (block, 0, n, channels, written, position);
 
-        if (ranOut)
+        if (ended)
             break;
+    }
+
+    // At the ceiling, one more frame tells whether the decoder has more to give.
+    if (!lengthKnown && !ended && position == frameLimit && claimedFrames > frameLimit)
+    {
+        reader->read (block.getArrayOfWritePointers(), channels, position, 1);
+
+        if (reader->getEndOfData() != position)
+        {
+            refuse (AudioFormatManagerEx::describeTooLong (channels));
+            return;
+        }
+    }
+
+    if (position == 0)
+    {
+        refuse (AudioFormatManagerEx::describeNoFrames());
+        knownLength.store (0, std::memory_order_release);
+        return;
     }
 
     if (!lengthKnown)
@@ -227,8 +264,11 @@ void AudioDataOverviewImage::runFileMode()
         processed.store (position, std::memory_order_release);
     }
 
-    if (written > 0 && state != PeakFileState::foreign && !threadShouldExit())
-        writePeakFile();
+    knownLength.store (position, std::memory_order_release);
+
+    if (state != PeakFile::State::foreign && !threadShouldExit())
+        PeakFile::writeFile (peakFile, sourceStamp, position, reader->sampleRate, *peaks,
+                             [this] { return !threadShouldExit(); });
 }
 
 void AudioDataOverviewImage::runMemoryMode()
@@ -280,65 +320,40 @@ void AudioDataOverviewImage::appendPeakPair (const juce::AudioBuffer<float>& sou
     processed.store (position, std::memory_order_release);
 }
 
-AudioDataOverviewImage::PeakFileState AudioDataOverviewImage::loadPeakFile()
+PeakFile::State AudioDataOverviewImage::loadPeakFile()
 {
     if (!peakFile.exists())
-        return PeakFileState::absent;
+        return PeakFile::State::absent;
 
-    // Only a file that opens as WAV is ours; anything else by that name may be someone else's.
-    auto wpk = AudioFormatManagerEx::getInstance()->createWavReaderFor (peakFile);
+    // One that cannot be opened may be someone else's: it is left alone like a foreign one.
+    std::unique_ptr<juce::InputStream> in (peakFile.createInputStream());
 
-    if (wpk == nullptr)
-        return PeakFileState::foreign;
+    if (in == nullptr)
+        return PeakFile::State::foreign;
 
-    if (wpk->lengthInSamples != expectedPeakFrames || (int)wpk->numChannels != peaks->getNumChannels())
-        return PeakFileState::stale;
+    const auto total = getTotalFrames();
+    auto stored = std::make_unique<juce::AudioBuffer<float>>();
+    juce::int64 frames = 0;
+    auto state =
+        PeakFile::read (std::move (in), sourceStamp, peaks->getNumChannels(), total, *stored, frames);
 
-    // Its frames are what its bytes hold, so a buffer of that size is no claim.
-    if (peaks->getNumSamples() != (int)expectedPeakFrames)
-        replacePeaks ((int)expectedPeakFrames, 0);
+    if (state == PeakFile::State::reused && lengthKnown && frames != total)
+        state = PeakFile::State::stale;
 
-    auto& peakBuffer = *peaks;
+    if (state != PeakFile::State::reused)
+        return state;
 
-    if (!wpk->read (peakBuffer.getArrayOfWritePointers(), peakBuffer.getNumChannels(), 0,
-                    peakBuffer.getNumSamples()))
+    const auto numPeakFrames = stored->getNumSamples();
     {
-        peakBuffer.clear();
-        return PeakFileState::stale;
+        const juce::ScopedLock sl (peakLock);
+        std::swap (peaks, stored);
     }
 
-    processed.store (getTotalFrames(), std::memory_order_release);
-    peaksWritten.store (peakBuffer.getNumSamples(), std::memory_order_release);
-    return PeakFileState::reused;
-}
-
-void AudioDataOverviewImage::writePeakFile()
-{
-    // Written beside the target and renamed into place: FileOutputStream appends to an existing
-    // file, and a half-written peak file must never be taken for a whole one.
-    juce::TemporaryFile temp (peakFile);
-    {
-        auto out = temp.getFile().createOutputStream (16384);
-
-        if (out == nullptr || out->failedToOpen())
-            return;
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-            out.get(), reader->sampleRate, (unsigned int)peaks->getNumChannels(), 16, {}, 0));
-
-        if (writer == nullptr)
-            return;
-
-        out.release();
-
-        if (!writer->writeFromAudioSampleBuffer (*peaks, 0, peaks->getNumSamples()))
-            return;
-    }
-
-    // A computation stopped now leaves no peak file; an unwritable folder leaves the peaks in memory.
-    if (!threadShouldExit())
-        temp.overwriteTargetFileWithTemporary();
+    totalFrames.store (frames, std::memory_order_release);
+    processed.store (frames, std::memory_order_release);
+    peaksWritten.store (numPeakFrames, std::memory_order_release);
+    knownLength.store (frames, std::memory_order_release);
+    return PeakFile::State::reused;
 }
 
 void AudioDataOverviewImage::paint (juce::Graphics& g, int x, int y, int w, int h, double start, double end,

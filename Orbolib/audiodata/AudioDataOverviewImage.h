@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CheckedAudioFormatReader.h"
+#include "PeakFile.h"
 #include "Resource.h"
 
 #include "Orbolib/core/ClassMessageBroadcaster.h"
@@ -15,7 +16,9 @@ class AudioDataPart;
 /**
     The waveform overview of one audio source: per block of 256 frames and per channel the minimum
     and the maximum sample. It is computed on its own thread, cached beside the audio file as a
-    ".wpk" peak file (a 16-bit WAV), and draws any stretch of one channel into a rectangle.
+    peak file (see PeakFile), and draws any stretch of one channel into a rectangle. It reads no
+    more of a file than the decoded-size ceiling allows (AudioFormatManagerEx::getFrameLimit);
+    a file beyond it, or one that delivers no frame, gets no peaks and a reported error.
 
     The thread fills the peak buffer while the message thread paints it; the counters are stored
     after the values they cover, and only peak frames below "peaks written" are drawn.
@@ -27,7 +30,7 @@ class AudioDataOverviewImage : public juce::Thread,
 {
 public:
     /** Source frames per peak block. */
-    static constexpr int framesPerBlock = 256;
+    static constexpr int framesPerBlock = PeakFile::framesPerBlock;
 
     /** The lowest and highest sample rate of a source that gets peaks. */
     static constexpr double minimumSampleRate = 1.0;
@@ -52,6 +55,11 @@ public:
     /** The source file's channel count; 0 without a source file. */
     int getNumChannels() const;
 
+    /** The source's frames once known: at once for WAV, AIFF and samples in memory, once the
+        computation has found the end (or read its peak file) for a decoder's claim; 0 for a file
+        that delivered none; -1 before. Any thread. */
+    juce::int64 getKnownLength() const noexcept { return knownLength.load (std::memory_order_acquire); }
+
     /** Draws one channel of the stretch from start to end (fractions of the whole source). */
     void paint (juce::Graphics& g, int x, int y, int width, int height, double start, double end,
                 int channel);
@@ -61,7 +69,7 @@ public:
     /** The exact number of peak blocks of a length: (frames + 255) / 256. */
     static juce::int64 getNumBlocks (juce::int64 frames) noexcept
     {
-        return frames <= 0 ? 0 : (frames + framesPerBlock - 1) / framesPerBlock;
+        return PeakFile::getNumPeakFrames (frames) / 2;
     }
 
     /** The peak file the source caches its peaks in (empty without a source file). */
@@ -78,14 +86,6 @@ private:
     // Peak blocks that a source of unknown length starts with (a million frames of audio).
     static constexpr int initialBlocks = 4096;
 
-    enum class PeakFileState
-    {
-        absent, ///< none yet: written once computed
-        reused, ///< ours and of the right size: read instead of computing
-        stale,  ///< ours but of another size: computed and replaced
-        foreign ///< no WAV reader opens it: someone else's, left untouched
-    };
-
     void run() override;
     void runFileMode();
     void runMemoryMode();
@@ -94,9 +94,10 @@ private:
         pair, then advances and publishes written and position. */
     void appendPeakPair (const juce::AudioBuffer<float>& source, int start, int n, int channels, int& written,
                          juce::int64& position);
-    PeakFileState loadPeakFile();
-    void writePeakFile();
+    PeakFile::State loadPeakFile();
     void stopComputation();
+    void dropPeaks();
+    void refuse (const juce::String& reason);
     juce::int64 getTotalFrames() const { return totalFrames.load (std::memory_order_acquire); }
     void replacePeaks (int numFrames, int framesToKeep);
 
@@ -109,6 +110,10 @@ private:
     std::atomic<bool> computing{false};
     bool lengthKnown = true; // false while a decoder's claimed length is all there is
     juce::int64 expectedPeakFrames = 0;
+    juce::int64 claimedFrames = 0; // the decoder's claim, which may lie beyond the ceiling
+    juce::int64 frameLimit = 0;    // the decoded-size ceiling in frames when the source was set
+    std::atomic<juce::int64> knownLength{-1};
+    PeakFile::SourceStamp sourceStamp;
     juce::CriticalSection peakLock; // held by paint, and by the thread while it swaps a grown peak buffer
     std::atomic<int> peaksWritten{0};
     juce::File sourceFile, peakFile;

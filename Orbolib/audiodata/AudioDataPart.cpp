@@ -17,8 +17,14 @@ AudioDataPart::AudioDataPart (const juce::File& f, ResourceManager* resourceMana
 AudioDataPart::~AudioDataPart()
 {
     // Clients drop their channel pointers before the samples go; the overview's thread reads
-    // the samples, so it ends first.
-    overview.reset();
+    // the samples, so it ends first. It is taken out under the lock that getLength reads it under,
+    // and ended outside it, since its thread may ask for the length.
+    std::unique_ptr<AudioDataOverviewImage> doomed;
+    {
+        const juce::ScopedLock sl (bufferLock);
+        doomed = std::move (overview);
+    }
+    doomed.reset();
     detachClients();
 }
 
@@ -47,6 +53,12 @@ double AudioDataPart::getLength() const
 {
     if (auto* b = getBuffer())
         return b->getNumSamples();
+
+    const juce::ScopedLock sl (bufferLock);
+
+    if (overview != nullptr)
+        if (const auto known = overview->getKnownLength(); known >= 0)
+            return (double) known;
 
     return length;
 }
@@ -95,8 +107,9 @@ void AudioDataPart::load()
 
     if (auto reader = AudioFormatManagerEx::getInstance()->createReaderFor (file, &error))
     {
-        length = (int) reader->lengthInSamples;
+        // A decoder's claim may lie far beyond its data; the overview finds the truth.
         channels = (int) reader->numChannels;
+        length = (int) juce::jmin (reader->lengthInSamples, AudioFormatManagerEx::getFrameLimit (channels));
         sampleRate = reader->sampleRate;
         bitsPerSample = (int) reader->bitsPerSample;
 
@@ -123,10 +136,10 @@ void AudioDataPart::run()
 
     auto result = AudioFormatManagerEx::getInstance()->loadFile (
         file,
-        [this] (juce::int64 done, juce::int64 claimed)
+        [this] (juce::int64 done, juce::int64 total)
         {
             loaded = (int) done;
-            progress = claimed > 0 ? juce::jmin (1.0, (double) done / (double) claimed) : 1.0;
+            progress = total > 0 ? juce::jmin (1.0, (double) done / (double) total) : 1.0;
             return ! threadShouldExit();
         });
 

@@ -40,7 +40,8 @@ public:
     /** The waveform overview made at the last load; null before. */
     AudioDataOverviewImage* getOverviewImage() const noexcept { return overview.get(); }
 
-    /** The buffer's frames when it exists, else the length the file's header gave. */
+    /** The buffer's frames when it exists; else what the overview found the file to hold once it
+        knows, and until then the header's length cut to the decoded-size ceiling. */
     double getLength() const override;
 
     /** The nearest frame at which every channel touches or crosses zero, the backward one on a tie;

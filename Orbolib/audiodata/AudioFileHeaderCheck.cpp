@@ -336,6 +336,9 @@ AudioFileHeaderCheck::Result AudioFileHeaderCheck::checkAiff (juce::InputStream&
         return refuse ("it uses a sample format that cannot be read (" + describeId (compression) + ", " +
                        juce::String (bits) + " bits)");
 
+    if (dataStart > file.size)
+        return refuse ("its sound data starts past the end of the file");
+
     constexpr int headerSize = 70;
     const auto frameBytes = channels * bits / 8;
     const auto available = juce::jmax ((juce::int64) 0, file.size - dataStart);

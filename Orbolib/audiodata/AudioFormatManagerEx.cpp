@@ -2,6 +2,8 @@
 #include "AudioFileHeaderCheck.h"
 #include "CheckedAudioInputStream.h"
 #include "CoreAudioFormatStandIn.h"
+#include "FlacDecodingReader.h"
+#include "OggVorbisDecodingReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <utility>
@@ -23,27 +25,7 @@ juce::File browseNatively (const juce::String& title, const juce::File& start, c
 // Decoders never get more room up front than this; the buffer grows as frames arrive.
 constexpr int initialDecodeCapacity = 1 << 16;
 
-// The last frame of a block in which any channel is not zero, or -1.
-int lastFrameWithData (const juce::AudioBuffer<float>& buffer, int start, int numFrames)
-{
-    int last = -1;
-
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        const auto* data = buffer.getReadPointer (c, start);
-
-        for (int i = numFrames; --i > last;)
-        {
-            if (data[i] != 0.0f)
-            {
-                last = i;
-                break;
-            }
-        }
-    }
-
-    return last;
-}
+constexpr juce::int64 bytesPerDecodedSample = (juce::int64) sizeof (float);
 } // namespace
 
 AudioFormatManagerEx::AudioFormatManagerEx()
@@ -61,6 +43,36 @@ AudioFormatManagerEx::~AudioFormatManagerEx()
 }
 
 JUCE_IMPLEMENT_SINGLETON (AudioFormatManagerEx)
+
+std::atomic<juce::int64> AudioFormatManagerEx::decodedSizeLimit{defaultDecodedSizeLimit};
+
+juce::int64 AudioFormatManagerEx::setDecodedSizeLimit (juce::int64 bytes)
+{
+    return decodedSizeLimit.exchange (juce::jmax ((juce::int64) 0, bytes));
+}
+
+juce::int64 AudioFormatManagerEx::getDecodedSizeLimit()
+{
+    return decodedSizeLimit.load();
+}
+
+juce::int64 AudioFormatManagerEx::getFrameLimit (int numChannels)
+{
+    return juce::jmin (maxFrames,
+                       getDecodedSizeLimit() / (bytesPerDecodedSample * juce::jmax (1, numChannels)));
+}
+
+juce::String AudioFormatManagerEx::describeTooLong (int numChannels)
+{
+    return "it is too long to load: more than " + juce::String (getFrameLimit (numChannels)) + " frames of " +
+           juce::String (numChannels) + " channels, the most that " +
+           juce::File::descriptionOfSizeInBytes (getDecodedSizeLimit()) + " of samples hold";
+}
+
+juce::String AudioFormatManagerEx::describeNoFrames()
+{
+    return "it holds no audio frames";
+}
 
 std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createReaderFor (const juce::File& file,
                                                                                  juce::String* error)
@@ -93,12 +105,6 @@ std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createReaderFor 
                 break;
             }
 
-            if (in->getTotalLength() <= 0)
-            {
-                reason = "the file is empty";
-                break;
-            }
-
             juce::String refusal;
             reader = openWith (*format, std::move (in), refusal);
 
@@ -116,32 +122,31 @@ std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createReaderFor 
     return reader;
 }
 
-std::unique_ptr<CheckedAudioFormatReader> AudioFormatManagerEx::createWavReaderFor (const juce::File& file,
-                                                                                    juce::String* error)
+std::unique_ptr<CheckedAudioFormatReader>
+AudioFormatManagerEx::createReaderFor (std::unique_ptr<juce::InputStream> data, const juce::String& extension,
+                                       juce::String* error)
 {
-    juce::String reason;
+    const auto wanted = extension.startsWithChar ('.') ? extension : "." + extension;
+    juce::String reason = "no registered audio format reads " + wanted + " files";
     std::unique_ptr<CheckedAudioFormatReader> reader;
-    juce::AudioFormat* wav = nullptr;
 
-    for (int i = 0; i < getNumKnownFormats() && wav == nullptr; ++i)
-        if (dynamic_cast<juce::WavAudioFormat*> (getKnownFormat (i)) != nullptr)
-            wav = getKnownFormat (i);
+    for (int i = 0; i < getNumKnownFormats(); ++i)
+    {
+        auto* format = getKnownFormat (i);
 
-    if (file.isDirectory())
-        reason = "it is a folder, not a file";
-    else if (! file.existsAsFile())
-        reason = "the file does not exist";
-    else if (wav == nullptr)
-        reason = "no registered audio format reads WAV files";
-    else if (std::unique_ptr<juce::InputStream> in (file.createInputStream()); in == nullptr)
-        reason = "the file cannot be opened for reading";
-    else if (in->getTotalLength() <= 0)
-        reason = "the file is empty";
-    else
-        reader = openWith (*wav, std::move (in), reason);
+        if (format->getFileExtensions().contains (wanted, true))
+        {
+            if (data == nullptr)
+                reason = "there are no bytes to read";
+            else
+                reader = openWith (*format, std::move (data), reason);
+
+            break;
+        }
+    }
 
     if (reader == nullptr && error != nullptr)
-        *error = file.getFullPathName() + ": " + reason;
+        *error = reason;
 
     return reader;
 }
@@ -152,7 +157,15 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
 {
     const bool isWav = dynamic_cast<juce::WavAudioFormat*> (&format) != nullptr;
     const bool isAiff = dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr;
+    const bool isFlac = dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr;
+    const bool isOgg = dynamic_cast<juce::OggVorbisAudioFormat*> (&format) != nullptr;
     const auto notReadable = "it is not a readable " + format.getFormatName();
+
+    if (in->getTotalLength() <= 0)
+    {
+        reason = "the file is empty";
+        return {};
+    }
 
     if (isWav || isAiff)
     {
@@ -161,6 +174,12 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
         if (check.error.isNotEmpty())
         {
             reason = check.error;
+            return {};
+        }
+
+        if (check.numFrames == 0)
+        {
+            reason = describeNoFrames();
             return {};
         }
 
@@ -175,15 +194,34 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
             return {};
         }
 
-        return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, true,
-                                                           nullptr);
+        return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, true);
     }
 
-    // FLAC and Ogg Vorbis: the decoders check their own headers and allocate only bounded amounts
-    // while parsing them (a FLAC frame of at most 8 channels, an Ogg block of at most 255 x 4096);
-    // their fields are checked here before anything is allocated by them.
+    // FLAC and Ogg Vorbis go to our own decoders, which say where the decoded data ends. They check
+    // their own headers and allocate only bounded amounts while parsing them (a FLAC frame of at
+    // most 8 channels, an Ogg block of at most 255 x 4096); their fields are checked here before
+    // anything is allocated by them.
+    std::unique_ptr<juce::AudioFormatReader> source;
     auto* stream = new CheckedAudioInputStream (std::move (in));
-    std::unique_ptr<juce::AudioFormatReader> source (format.createReaderFor (stream, true));
+
+    if (isFlac)
+    {
+        auto flac = std::make_unique<FlacDecodingReader> (stream);
+
+        if (flac->isOpen())
+            source = std::move (flac);
+    }
+    else if (isOgg)
+    {
+        auto ogg = std::make_unique<OggVorbisDecodingReader> (stream);
+
+        if (ogg->isOpen())
+            source = std::move (ogg);
+    }
+    else
+    {
+        source.reset (format.createReaderFor (stream, true));
+    }
 
     if (source == nullptr)
     {
@@ -199,10 +237,14 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
         return {};
     }
 
-    // Opening may look at the end of the file (Ogg finds its length there, FLAC may scan for it).
-    stream->resetAskedPastEnd();
+    if (source->lengthInSamples == 0)
+    {
+        reason = describeNoFrames();
+        return {};
+    }
+
     const auto claimed = juce::jmin (source->lengthInSamples, maxFrames);
-    return std::make_unique<CheckedAudioFormatReader> (std::move (source), claimed, false, stream);
+    return std::make_unique<CheckedAudioFormatReader> (std::move (source), claimed, false);
 }
 
 AudioFormatManagerEx::LoadedFile
@@ -217,26 +259,39 @@ AudioFormatManagerEx::loadFile (const juce::File& file,
 
     const auto channels = (int) reader->numChannels;
     const auto claimed = reader->lengthInSamples;
+    const auto limit = getFrameLimit (channels);
+    const auto refuse = [&result, &file] (const juce::String& reason)
+    {
+        result = {};
+        result.error = file.getFullPathName() + ": " + reason;
+        return result;
+    };
+
+    // What WAV and AIFF hold is bound by their size, so their length is known before decoding.
+    if (reader->isLengthBoundByFileSize() && claimed > limit)
+        return refuse (describeTooLong (channels));
 
     try
     {
-        // What WAV and AIFF hold is bound by their size; a decoder's claim only bounds the growth.
+        // A decoder's claim only bounds the growth: the buffer grows by what was decoded.
+        const auto expected = juce::jmin (claimed, limit);
         auto capacity = reader->isLengthBoundByFileSize()
-                            ? claimed
-                            : juce::jmin (claimed, (juce::int64) initialDecodeCapacity);
+                            ? expected
+                            : juce::jmin (expected, (juce::int64) initialDecodeCapacity);
         auto& storage = result.storage;
         storage.setSize (channels, (int) capacity + 2 * padding, false, true);
 
         std::vector<float*> dest ((size_t) channels);
         juce::int64 loaded = 0;
+        bool ended = false, stopped = false;
 
-        while (loaded < claimed)
+        while (loaded < expected)
         {
-            const auto n = (int) juce::jmin ((juce::int64) blockFrames, claimed - loaded);
+            const auto n = (int) juce::jmin ((juce::int64) blockFrames, expected - loaded);
 
             if (loaded + n > capacity)
             {
-                capacity = juce::jmin (claimed, juce::jmax (loaded + n, capacity * 2));
+                capacity = juce::jmin (expected, juce::jmax (loaded + n, capacity * 2));
                 storage.setSize (channels, (int) capacity + 2 * padding, true, true);
             }
 
@@ -251,37 +306,47 @@ AudioFormatManagerEx::loadFile (const juce::File& file,
                 break;
             }
 
-            loaded += n;
-
-            // Past the end of its data a decoder gives zeros: the data ends after the last frame that
-            // is not silent in the block where it ran out (a block sound to its end leaves that to
-            // the next one). The blocks line up with the Ogg reader's own 4096-frame windows.
-            if (reader->hasRunOutOfData())
+            // Only a length that the data does not reach is cut, to the frames the decoder delivered.
+            if (const auto end = reader->getEndOfData(); end >= 0 && end < loaded + n)
             {
-                const auto last = lastFrameWithData (storage, start, n);
-
-                if (last < n - 1)
-                {
-                    loaded -= n - (last + 1);
-                    break;
-                }
+                loaded = juce::jmax (loaded, end);
+                ended = true;
+                break;
             }
 
-            if (keepGoing && ! keepGoing (loaded, claimed))
+            loaded += n;
+
+            if (keepGoing && ! keepGoing (loaded, expected))
+            {
+                stopped = true;
                 break;
+            }
         }
+
+        // At the ceiling, one more frame tells whether the decoder has more to give.
+        if (! ended && ! stopped && loaded == limit && claimed > limit)
+        {
+            juce::AudioBuffer<float> probe (channels, 1);
+            reader->read (probe.getArrayOfWritePointers(), channels, loaded, 1);
+
+            if (reader->getEndOfData() != loaded)
+                return refuse (describeTooLong (channels));
+        }
+
+        if (loaded == 0)
+            return refuse (describeNoFrames());
 
         if (capacity != loaded)
             storage.setSize (channels, (int) loaded + 2 * padding, true, true);
 
+        storage.clear ((int) loaded + padding, padding);
         result.numFrames = (int) loaded;
         result.sampleRate = reader->sampleRate;
         result.bitsPerSample = (int) reader->bitsPerSample;
     }
     catch (const std::bad_alloc&)
     {
-        result = {};
-        result.error = file.getFullPathName() + ": there is not enough memory to load it";
+        return refuse ("there is not enough memory to load it");
     }
 
     return result;

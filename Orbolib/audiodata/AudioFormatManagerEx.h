@@ -2,6 +2,7 @@
 
 #include "CheckedAudioFormatReader.h"
 
+#include <atomic>
 #include <functional>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -26,9 +27,12 @@ public:
     /** The longest length read, so that an int indexes the frames together with their padding. */
     static constexpr juce::int64 maxFrames = std::numeric_limits<int>::max() - 2 * padding;
 
-    /** Frames read per step while loading: the Ogg reader's own window, so that the end of an Ogg
-        file's data falls inside the block that ran out. */
+    /** Frames read per step while loading. */
     static constexpr int blockFrames = 4096;
+
+    /** The default ceiling of one sample's decoded data, in bytes of float samples
+        (channels x frames x 4): 1 GiB. */
+    static constexpr juce::int64 defaultDecodedSizeLimit = (juce::int64) 1 << 30;
 
     /** The samples of a whole file, or why it could not be loaded (then no channels, rate 0). */
     struct LoadedFile
@@ -57,17 +61,35 @@ public:
     std::unique_ptr<CheckedAudioFormatReader> createReaderFor (const juce::File& file,
                                                                juce::String* error = nullptr);
 
-    /** Opens a file as WAV whatever its extension (peak files are WAV files named ".wpk"), with
-        the same checks and the same error text. */
-    std::unique_ptr<CheckedAudioFormatReader> createWavReaderFor (const juce::File& file,
-                                                                  juce::String* error = nullptr);
+    /** Opens bytes in memory or elsewhere, with the same checks, through the format that handles
+        the extension ("wav", ".flac", ...); null with the reason alone in error when it refuses. */
+    std::unique_ptr<CheckedAudioFormatReader> createReaderFor (std::unique_ptr<juce::InputStream> data,
+                                                               const juce::String& extension,
+                                                               juce::String* error = nullptr);
 
     /** Reads a whole file into memory on the calling thread, in blocks into a buffer that grows by
-        what was decoded (FLAC and Ogg Vorbis may claim more frames than they hold). keepGoing, when
-        given, gets the frames loaded and the frames claimed after every block; false stops the
-        load with the frames read so far. */
+        what was decoded (FLAC and Ogg Vorbis may claim more frames than they hold, or decode to far
+        more than their size). A file beyond the decoded-size ceiling, or one that delivers no frame,
+        is refused. keepGoing, when given, gets the frames loaded and the frames expected in all (the
+        claim cut to the ceiling) after every block; false stops the load with the frames read so far. */
     LoadedFile loadFile (const juce::File& file,
-                         const std::function<bool (juce::int64 loaded, juce::int64 claimed)>& keepGoing = {});
+                         const std::function<bool (juce::int64 loaded, juce::int64 total)>& keepGoing = {});
+
+    /** Sets the ceiling of one sample's decoded data in bytes of float samples (channels x frames
+        x 4; at least 0) and returns the previous one. Loads and overviews that start later use it. */
+    static juce::int64 setDecodedSizeLimit (juce::int64 bytes);
+
+    /** The ceiling of one sample's decoded data in bytes of float samples. */
+    static juce::int64 getDecodedSizeLimit();
+
+    /** The ceiling in frames for a channel count (1 or more): never more than maxFrames. */
+    static juce::int64 getFrameLimit (int numChannels);
+
+    /** The reason text of a file beyond the ceiling for its channel count. */
+    static juce::String describeTooLong (int numChannels);
+
+    /** The reason text of a file that delivers no frame. */
+    static juce::String describeNoFrames();
 
     /** True when the first format that handles the file's extension has a name. */
     bool canReadFile (const juce::File& file) const;
@@ -95,6 +117,8 @@ private:
 
     std::unique_ptr<CheckedAudioFormatReader>
     openWith (juce::AudioFormat& format, std::unique_ptr<juce::InputStream> in, juce::String& reason);
+
+    static std::atomic<juce::int64> decodedSizeLimit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFormatManagerEx)
 };

@@ -1,5 +1,5 @@
 #include "CheckedAudioFormatReader.h"
-#include "CheckedAudioInputStream.h"
+#include "DecodingReader.h"
 
 namespace
 {
@@ -15,12 +15,11 @@ void zeroNonFinite (int* samples, int numSamples) noexcept
 } // namespace
 
 CheckedAudioFormatReader::CheckedAudioFormatReader (std::unique_ptr<juce::AudioFormatReader> sourceToUse,
-                                                    juce::int64 checkedLength, bool boundByFileSize,
-                                                    const CheckedAudioInputStream* streamToWatch)
+                                                    juce::int64 checkedLength, bool boundByFileSize)
     : juce::AudioFormatReader (nullptr, sourceToUse->getFormatName())
     , source (std::move (sourceToUse))
+    , decoder (dynamic_cast<const DecodingReader*> (source.get()))
     , lengthBoundByFileSize (boundByFileSize)
-    , stream (streamToWatch)
 {
     sampleRate = source->sampleRate;
     bitsPerSample = source->bitsPerSample;
@@ -31,9 +30,13 @@ CheckedAudioFormatReader::CheckedAudioFormatReader (std::unique_ptr<juce::AudioF
 
 CheckedAudioFormatReader::~CheckedAudioFormatReader() = default;
 
-bool CheckedAudioFormatReader::hasRunOutOfData() const noexcept
+juce::int64 CheckedAudioFormatReader::getEndOfData() const noexcept
 {
-    return stream != nullptr && stream->hasBeenAskedPastEnd();
+    if (decoder == nullptr)
+        return lengthInSamples;
+
+    const auto end = decoder->getEndOfData();
+    return end < 0 ? -1 : juce::jmin (end, lengthInSamples);
 }
 
 bool CheckedAudioFormatReader::readSamples (int* const* destChannels, int numDestChannels,

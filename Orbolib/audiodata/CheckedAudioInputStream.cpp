@@ -25,12 +25,7 @@ juce::int64 CheckedAudioInputStream::getTotalLength()
 
 bool CheckedAudioInputStream::isExhausted()
 {
-    // libFLAC asks this before every refill of its buffer: true here means it has used every byte.
-    if (position < totalLength)
-        return false;
-
-    askedPastEnd = true;
-    return true;
+    return position >= totalLength;
 }
 
 int CheckedAudioInputStream::read (void* destBuffer, int maxBytesToRead)
@@ -67,10 +62,6 @@ int CheckedAudioInputStream::read (void* destBuffer, int maxBytesToRead)
             }
         }
     }
-
-    // vorbisfile learns that the data has ended from a read that gives nothing.
-    if (done == 0)
-        askedPastEnd = true;
 
     return done;
 }

@@ -37,7 +37,28 @@ AudioProcessorLight::~AudioProcessorLight()
 void AudioProcessorLight::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto element = createStateXml())
-        copyXmlToBinary (*element, destData);
+        writeStateData (*element, destData);
+}
+
+void AudioProcessorLight::writeStateData (const juce::XmlElement& element, juce::MemoryBlock& destData)
+{
+    // The frame copyXmlToBinary writes, but not its one-line text: JUCE's one-line writer passes a
+    // null line end to an element that follows text and has children, and crashes on it.
+    juce::XmlElement::TextFormat format;
+    format.addDefaultHeader = false;
+    format.newLineChars = "\n";
+
+    destData.reset();
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.writeInt ((int) magicXmlNumber);
+        out.writeInt (0);
+        element.writeTo (out, format);
+        out.writeByte (0);
+    }
+
+    const auto textLength = (juce::uint32) destData.getSize() - 9;
+    static_cast<juce::uint32*> (destData.getData())[1] = juce::ByteOrder::swapIfBigEndian (textLength);
 }
 
 std::unique_ptr<juce::XmlElement> AudioProcessorLight::parseStateData (const void* data, int sizeInBytes,
@@ -50,19 +71,19 @@ std::unique_ptr<juce::XmlElement> AudioProcessorLight::parseStateData (const voi
         return nullptr;
     }
 
-    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length == 0)
     {
         if (error != nullptr)
             *error = "empty XML state";
         return nullptr;
     }
 
-    // getXmlFromBinary would hand the text to JUCE's recursive parser at once; the guarded reader
-    // refuses a document nested deeper than it can take first.
-    const auto text =
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
-    return GuardedReader::parseXml (text, error);
+    // getXmlFromBinary would make a juce::String of any bytes and hand it to JUCE's recursive
+    // parser; the guarded reader checks the bytes themselves, within both the stated length and
+    // the size.
+    return GuardedReader::parseXml (juce::addBytesToPointer (data, 8), juce::jmin ((size_t) sizeInBytes - 8, length),
+                                    error);
 }
 
 void AudioProcessorLight::setStateInformation (const void* data, int sizeInBytes)

@@ -97,6 +97,9 @@ public:
     static std::unique_ptr<juce::XmlElement> parseStateData (const void* data, int sizeInBytes,
                                                              juce::String* error = nullptr);
 
+    /** Writes an element in that binary state form; any tree the reader gives can be written. */
+    static void writeStateData (const juce::XmlElement& element, juce::MemoryBlock& destData);
+
 private:
     struct ListWatcher : public juce::ChangeListener
     {

@@ -1,4 +1,7 @@
+#include "AllocationCounter.h"
+#include "Orbolib/audiodata/AudioDataOverviewImage.h"
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
+#include "Orbolib/audiodata/PeakFile.h"
 #include "SampleFixtures.h"
 
 #include <cmath>
@@ -455,11 +458,7 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
          {
              juce::FlacAudioFormat flac;
              auto b = encode (flac, stereo, 16);
-             // STREAMINFO's total sample count is the low 36 bits of the 8 bytes at offset 18.
-             auto* p = bytesOf (b) + 18;
-             auto field = juce::ByteOrder::bigEndianInt64 (p);
-             field = (field & ~(juce::uint64) 0xfffffffffu) | 0xffffffffu;
-             putBytes (b, 18, field, 8, true);
+             sampleFixtures::setFlacTotal (b, 0xffffffffu);
              return b;
          },
          nullptr,
@@ -469,10 +468,11 @@ TEST_F (AudioFormatManagerExTest, damagedFilesAreRefusedOrLoadOnlyWhatTheyHold)
              EXPECT_FALSE (reader.isLengthBoundByFileSize());
              loadsTheWrittenFrames (reader, loaded);
 
+             // The reader knows exactly where the data ended once a read has got there.
              juce::AudioBuffer<float> block (2, AudioFormatManagerEx::blockFrames);
-             EXPECT_FALSE (reader.hasRunOutOfData());
+             EXPECT_EQ (reader.getEndOfData(), -1);
              reader.read (&block, 0, block.getNumSamples(), 0, true, true);
-             EXPECT_TRUE (reader.hasRunOutOfData());
+             EXPECT_EQ (reader.getEndOfData(), stereo.getNumSamples());
              EXPECT_EQ (block.getMagnitude (1000, block.getNumSamples() - 1000), 0.0f);
          }},
         {"Ogg whose last page claims 2^32 - 16 frames", "ogg",
@@ -616,4 +616,352 @@ TEST_F (AudioFormatManagerExTest, loadStopsWhenAskedWithTheFramesReadSoFar)
     EXPECT_EQ (loaded.numFrames, 2 * AudioFormatManagerEx::blockFrames);
     EXPECT_TRUE (paddingIsZero (loaded));
     EXPECT_LE (maxDifference (loaded, signal, 1, loaded.numFrames), 1.0e-6f);
+}
+
+namespace
+{
+// A FLAC file cut a few bytes into its first audio frame, after the metadata blocks.
+juce::MemoryBlock cutInsideFirstFlacFrame (juce::MemoryBlock flac)
+{
+    const auto* bytes = bytesOf (flac);
+    size_t pos = 4;
+
+    for (bool last = false; ! last && pos + 4 <= flac.getSize();)
+    {
+        last = (bytes[pos] & 0x80) != 0;
+        pos += 4 + (((size_t) bytes[pos + 1] << 16) | ((size_t) bytes[pos + 2] << 8) | bytes[pos + 3]);
+    }
+
+    EXPECT_LT (pos + 20, flac.getSize());
+    flac.setSize (pos + 20);
+    return flac;
+}
+
+// An Ogg file cut inside its first page of audio (the first with a granule position above 0).
+juce::MemoryBlock cutInsideFirstOggAudioPage (juce::MemoryBlock ogg)
+{
+    const auto* bytes = bytesOf (ogg);
+
+    for (size_t page = 0; page + 27 <= ogg.getSize();)
+    {
+        EXPECT_EQ (std::memcmp (bytes + page, "OggS", 4), 0);
+        const auto numSegments = (size_t) bytes[page + 26];
+        auto size = 27 + numSegments;
+        for (size_t i = 0; i < numSegments; ++i)
+            size += bytes[page + 27 + i];
+
+        if (juce::ByteOrder::littleEndianInt64 (bytes + page + 6) > 0)
+        {
+            ogg.setSize (page + size / 2);
+            return ogg;
+        }
+
+        page += size;
+    }
+
+    ADD_FAILURE() << "no audio page";
+    return ogg;
+}
+
+struct OverviewOutcome
+{
+    bool hasPeaks = false;
+    juce::int64 knownLength = -1;
+    juce::StringArray errors;
+};
+
+// The overview of a file, computed to its end, and what it reported.
+OverviewOutcome computeOverview (const juce::File& file)
+{
+    sampleFixtures::ErrorCatcher catcher;
+    OverviewOutcome outcome;
+    {
+        AudioDataOverviewImage overview;
+        overview.setSource (file, nullptr);
+        EXPECT_TRUE (overview.waitForThreadToExit (60000));
+        outcome.hasPeaks = overview.getPeaks() != nullptr;
+        outcome.knownLength = overview.getKnownLength();
+    }
+    outcome.errors = catcher.snapshot();
+    return outcome;
+}
+
+void expectRefusal (const juce::File& file, const juce::String& error, const char* reason)
+{
+    EXPECT_TRUE (error.startsWith (file.getFullPathName() + ": ")) << error;
+    EXPECT_TRUE (error.contains (reason)) << error;
+}
+} // namespace
+
+TEST_F (AudioFormatManagerExTest, filesThatDeliverNoFrameAreRefusedByTheLoaderAndTheOverview)
+{
+    const auto stereo = makeSignal (2, 1000);
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::AiffAudioFormat aiff;
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty.wav", encodeWav (juce::AudioBuffer<float> (2, 0), 16), "holds no audio frames"},
+        {"offset.aiff",
+         [&]
+         {
+             auto b = encode (aiff, stereo, 16);
+             putBytes (b, findChunk (b, "SSND") + 8, 0x7fff0000u, 4, true);
+             return b;
+         }(),
+         "starts past the end of the file"},
+        {"cut.flac", cutInsideFirstFlacFrame (encode (flac, stereo, 16)), "holds no audio frames"},
+        {"cut.ogg", cutInsideFirstOggAudioPage (encode (ogg, stereo, 16, 5)), "holds no audio frames"},
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        const auto file = save (testCase.name, testCase.bytes);
+
+        const auto loaded = formats().loadFile (file);
+        expectRefusal (file, loaded.error, testCase.reason);
+        EXPECT_EQ (loaded.numFrames, 0);
+        EXPECT_EQ (loaded.getNumChannels(), 0);
+
+        const auto overview = computeOverview (file);
+        EXPECT_FALSE (overview.hasPeaks);
+        ASSERT_EQ (overview.errors.size(), 1) << overview.errors.joinIntoString ("\n");
+        expectRefusal (file, overview.errors[0], testCase.reason);
+        EXPECT_FALSE (PeakFile::fileFor (file).exists());
+    }
+}
+
+TEST_F (AudioFormatManagerExTest, filesThatEndInSilenceKeepTheirWholeLength)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Length
+    {
+        int frames, silentFrom;
+    };
+
+    for (auto* format : std::initializer_list<juce::AudioFormat*>{&wav, &aiff, &flac, &ogg})
+    {
+        for (const auto length : {Length{20000, 12000}, Length{10000, 9000}})
+        {
+            SCOPED_TRACE (format->getFormatName() + ", " + juce::String (length.frames) +
+                          " frames silent from " + juce::String (length.silentFrom));
+
+            auto signal = makeSignal (2, length.frames);
+            signal.clear (length.silentFrom, length.frames - length.silentFrom);
+            const auto file =
+                save ("quiet" + format->getFileExtensions()[0], encode (*format, signal, 16, 5));
+
+            const auto loaded = formats().loadFile (file);
+            ASSERT_TRUE (loaded.wasLoaded()) << loaded.error;
+            EXPECT_EQ (loaded.numFrames, length.frames);
+            EXPECT_TRUE (paddingIsZero (loaded));
+
+            const auto overview = computeOverview (file);
+            EXPECT_TRUE (overview.hasPeaks);
+            EXPECT_EQ (overview.knownLength, length.frames);
+            EXPECT_TRUE (overview.errors.isEmpty()) << overview.errors.joinIntoString ("\n");
+        }
+    }
+}
+
+TEST_F (AudioFormatManagerExTest, aSmallFlacThatDecodesBeyondTheCeilingIsRefusedWithoutAllocatingByIt)
+{
+    // 64 MB of float samples: 8 388 608 stereo frames.
+    constexpr juce::int64 limit = (juce::int64) 64 << 20;
+    const sampleFixtures::ScopedDecodedSizeLimit ceiling (limit);
+    ASSERT_EQ (AudioFormatManagerEx::getFrameLimit (2), limit / 8);
+
+    const auto bomb = sampleFixtures::makeFlacBomb (2, 9000000);
+    EXPECT_LT (bomb.getSize(), (size_t) 64 << 10) << "a few tens of KB";
+
+    auto unclaimed = bomb;
+    sampleFixtures::setFlacTotal (unclaimed, 0);
+
+    const struct
+    {
+        const char* name;
+        const juce::MemoryBlock& bytes;
+    } cases[] = {{"claims its length", bomb}, {"claims no length", unclaimed}};
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        const auto file = save ("bomb.flac", testCase.bytes);
+
+        AudioFormatManagerEx::LoadedFile loaded;
+        {
+            AllocationCounter counter;
+            loaded = formats().loadFile (file);
+            EXPECT_LE (counter.getLargest(), (size_t) limit + ((size_t) 1 << 20))
+                << "grown by what was decoded";
+        }
+
+        expectRefusal (file, loaded.error, "too long to load");
+        EXPECT_EQ (loaded.getNumChannels(), 0);
+
+        const auto overview = computeOverview (file);
+        EXPECT_FALSE (overview.hasPeaks);
+        ASSERT_EQ (overview.errors.size(), 1);
+        expectRefusal (file, overview.errors[0], "too long to load");
+        EXPECT_FALSE (PeakFile::fileFor (file).exists());
+    }
+}
+
+TEST_F (AudioFormatManagerExTest, theCeilingAdmitsASampleOfExactlyItsSizeAndRefusesOneFrameMore)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const int frames = 6000;
+    const auto signal = makeSignal (2, frames);
+    const auto exact = (juce::int64) frames * 2 * (juce::int64) sizeof (float);
+
+    for (auto* format : std::initializer_list<juce::AudioFormat*>{&wav, &aiff, &flac, &ogg})
+    {
+        const auto file = save ("edge" + format->getFileExtensions()[0], encode (*format, signal, 16, 5));
+
+        for (const auto bytes : {exact, exact - 1})
+        {
+            SCOPED_TRACE (format->getFormatName() + ", ceiling " + juce::String (bytes));
+            const sampleFixtures::ScopedDecodedSizeLimit ceiling (bytes);
+            EXPECT_EQ (AudioFormatManagerEx::getDecodedSizeLimit(), bytes);
+
+            const auto loaded = formats().loadFile (file);
+            const auto overview = computeOverview (file);
+
+            if (bytes == exact)
+            {
+                ASSERT_TRUE (loaded.wasLoaded()) << loaded.error;
+                EXPECT_EQ (loaded.numFrames, frames);
+                EXPECT_EQ (overview.knownLength, frames);
+                EXPECT_TRUE (overview.errors.isEmpty()) << overview.errors.joinIntoString ("\n");
+            }
+            else
+            {
+                expectRefusal (file, loaded.error, "too long to load");
+                EXPECT_FALSE (overview.hasPeaks);
+                ASSERT_EQ (overview.errors.size(), 1);
+                expectRefusal (file, overview.errors[0], "too long to load");
+            }
+
+            PeakFile::fileFor (file).deleteFile();
+        }
+    }
+
+    EXPECT_EQ (AudioFormatManagerEx::getDecodedSizeLimit(), AudioFormatManagerEx::defaultDecodedSizeLimit);
+}
+
+TEST_F (AudioFormatManagerExTest, aMinuteOfStereoFlacLoadsWholeUnderTheDefaultCeiling)
+{
+    EXPECT_EQ (AudioFormatManagerEx::defaultDecodedSizeLimit, (juce::int64) 1 << 30);
+    EXPECT_EQ (AudioFormatManagerEx::getDecodedSizeLimit(), AudioFormatManagerEx::defaultDecodedSizeLimit);
+
+    juce::FlacAudioFormat flac;
+    const int frames = 60 * (int) testRate;
+    const auto signal = makeSignal (2, frames);
+    const auto loaded = formats().loadFile (save ("minute.flac", encode (flac, signal, 16)));
+
+    ASSERT_TRUE (loaded.wasLoaded()) << loaded.error;
+    ASSERT_EQ (loaded.numFrames, frames);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_LE (maxDifference (loaded, signal, c, frames), 1.0f / 32768.0f + 1.0e-7f);
+}
+
+TEST_F (AudioFormatManagerExTest, bytesInMemoryOpenThroughTheSameChecksByExtension)
+{
+    juce::FlacAudioFormat flac;
+    const auto signal = makeSignal (2, 700);
+
+    struct Case
+    {
+        const char* extension;
+        juce::MemoryBlock bytes;
+        const char* refusal; // null when it opens
+    };
+
+    auto hugeChannels = encodeWav (signal, 16);
+    putBytes (hugeChannels, findChunk (hugeChannels, "fmt ") + 8 + 2, 0xffff, 2);
+
+    const Case cases[] = {
+        {"wav", encodeWav (signal, 16), nullptr},
+        {".FLAC", encode (flac, signal, 16), nullptr},
+        {"wav", hugeChannels, "65535 channels"},
+        {"ogg", encodeWav (signal, 16), "not a readable Ogg-Vorbis file"},
+        {"mp3", encodeWav (signal, 16), "no registered audio format reads .mp3 files"},
+        {"aiff", juce::MemoryBlock(), "empty"},
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.extension);
+        juce::String error;
+        auto reader = formats().createReaderFor (
+            std::make_unique<juce::MemoryInputStream> (testCase.bytes, false), testCase.extension, &error);
+
+        if (testCase.refusal == nullptr)
+        {
+            ASSERT_NE (reader, nullptr) << error;
+            EXPECT_EQ (reader->lengthInSamples, 700);
+            EXPECT_EQ (reader->numChannels, 2u);
+        }
+        else
+        {
+            EXPECT_EQ (reader, nullptr);
+            EXPECT_TRUE (error.contains (testCase.refusal)) << error;
+        }
+    }
+}
+
+TEST_F (AudioFormatManagerExTest, decodersSeekAndReadBackTheSameFramesAsInOrder)
+{
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const int frames = 30000;
+    const auto signal = makeSignal (2, frames);
+
+    for (auto* format : std::initializer_list<juce::AudioFormat*>{&flac, &ogg})
+    {
+        SCOPED_TRACE (format->getFormatName());
+        const auto file = save ("seek" + format->getFileExtensions()[0], encode (*format, signal, 16, 5));
+        const auto loaded = formats().loadFile (file);
+        ASSERT_TRUE (loaded.wasLoaded()) << loaded.error;
+
+        auto reader = formats().createReaderFor (file);
+        ASSERT_NE (reader, nullptr);
+
+        // Backwards, forwards over a gap, across the end: each stretch as in the whole load.
+        struct Stretch
+        {
+            int start, length;
+        };
+
+        for (const auto stretch : {Stretch{20000, 3000}, Stretch{100, 50}, Stretch{7777, 4096},
+                                   Stretch{29000, 2000}, Stretch{0, 10}})
+        {
+            juce::AudioBuffer<float> block (2, stretch.length);
+            ASSERT_TRUE (reader->read (&block, 0, stretch.length, stretch.start, true, true));
+
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < stretch.length; ++i)
+                {
+                    const auto frame = stretch.start + i;
+                    const auto expected = frame < frames ? loaded.getReadPointer (c)[frame] : 0.0f;
+                    ASSERT_NEAR (block.getSample (c, i), expected, 1.0e-6f)
+                        << "frame " << frame << " channel " << c;
+                }
+            }
+        }
+    }
 }

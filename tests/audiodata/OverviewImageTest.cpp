@@ -4,6 +4,7 @@
 #include "Orbolib/audiodata/AudioDataOverviewImage.h"
 #include "Orbolib/audiodata/AudioDataPart.h"
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
+#include "Orbolib/audiodata/PeakFile.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_F (OverviewImageTest, computesMinimumAndMaximumPerBlockAndWritesA16BitPeakF
         EXPECT_EQ (overview.getProcessed(), c.frames);
         expectPeaksOf (*overview.getPeaks(), signal, 1.0e-6f, what);
 
-        const auto wpk = file.withFileExtension ("wpk");
+        const auto wpk = PeakFile::fileFor (file);
         EXPECT_EQ (overview.getPeakFile(), wpk);
         int bits = 0;
         const auto stored = readPeakFile (wpk, &bits);
@@ -162,11 +163,12 @@ TEST_F (OverviewImageTest, computesMinimumAndMaximumPerBlockAndWritesA16BitPeakF
     EXPECT_TRUE (leftovers.isEmpty()) << "the temporary peak file is renamed into place";
 }
 
-TEST_F (OverviewImageTest, reusesItsPeakFileUntilTheSampleGrowsByABlock)
+TEST_F (OverviewImageTest, reusesItsPeakFileUntilTheSourceChangesInSizeOrTime)
 {
     const auto signal = makeBlocky (1, 1000);
     const auto file = folder.audio ("a.wav", signal);
-    const auto wpk = file.withFileExtension ("wpk");
+    const auto wpk = PeakFile::fileFor (file);
+    EXPECT_EQ (wpk.getFileName(), "a.wav.wpk");
 
     {
         AudioDataOverviewImage first;
@@ -174,12 +176,15 @@ TEST_F (OverviewImageTest, reusesItsPeakFileUntilTheSampleGrowsByABlock)
         computeFully (first);
     }
 
-    // A peak file of the right size but other values shows whether it was read or computed.
-    juce::AudioBuffer<float> marked (1, 8);
-    for (int i = 0; i < 8; ++i)
-        marked.setSample (0, i, 0.25f);
-    folder.bytes ("a.wpk", encodeAudio (".wav", marked));
+    // A peak file that records this source but holds other values shows whether it was read or computed.
+    const auto writeMarked = [&]
+    {
+        juce::AudioBuffer<float> marked (1, 8);
+        juce::FloatVectorOperations::fill (marked.getWritePointer (0), 0.25f, 8);
+        ASSERT_TRUE (PeakFile::writeFile (wpk, PeakFile::SourceStamp::of (file), 1000, rate, marked));
+    };
 
+    writeMarked();
     {
         AudioDataOverviewImage second;
         second.setSource (file, nullptr);
@@ -189,14 +194,39 @@ TEST_F (OverviewImageTest, reusesItsPeakFileUntilTheSampleGrowsByABlock)
         EXPECT_EQ (second.getProcessed(), 1000);
     }
 
-    const auto grown = makeBlocky (1, 1000 + 256);
-    folder.audio ("a.wav", grown);
+    const auto later = file.getLastModificationTime() + juce::RelativeTime::seconds (10);
+    const struct
+    {
+        const char* change;
+        std::function<juce::AudioBuffer<float>()> apply;
+    } changes[] = {
+        {"the same size, another time",
+         [&]
+         {
+             file.setLastModificationTime (later);
+             return signal;
+         }},
+        {"grown by a block",
+         [&]
+         {
+             const auto grown = makeBlocky (1, 1000 + 256);
+             folder.audio ("a.wav", grown);
+             return grown;
+         }},
+    };
 
-    AudioDataOverviewImage third;
-    third.setSource (file, nullptr);
-    computeFully (third);
-    expectPeaksOf (*third.getPeaks(), grown, 1.0e-4f, "grown");
-    expectPeaksOf (readPeakFile (wpk), grown, peakFileTolerance, "rewritten peak file");
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.change);
+        writeMarked();
+        const auto now = change.apply();
+
+        AudioDataOverviewImage overview;
+        overview.setSource (file, nullptr);
+        computeFully (overview);
+        expectPeaksOf (*overview.getPeaks(), now, 1.0e-4f, "computed");
+        expectPeaksOf (readPeakFile (wpk), now, peakFileTolerance, "rewritten peak file");
+    }
 }
 
 TEST_F (OverviewImageTest, aThreeChannelSourceGivesAThreeChannelPeakFile)
@@ -210,7 +240,7 @@ TEST_F (OverviewImageTest, aThreeChannelSourceGivesAThreeChannelPeakFile)
     EXPECT_EQ (overview.getNumChannels(), 3);
     expectPeaksOf (*overview.getPeaks(), signal, 1.0e-6f, "peaks");
 
-    const auto stored = readPeakFile (file.withFileExtension ("wpk"));
+    const auto stored = readPeakFile (PeakFile::fileFor (file));
     ASSERT_EQ (stored.getNumChannels(), 3);
     expectPeaksOf (stored, signal, peakFileTolerance, "peak file");
     EXPECT_NEAR (stored.getSample (2, 1), 0.5f, peakFileTolerance) << "the third channel's own spike";
@@ -220,7 +250,7 @@ TEST_F (OverviewImageTest, aPeakFileThatIsNotAWavIsLeftUntouched)
 {
     const auto signal = makeBlocky (1, 1000);
     const auto file = folder.audio ("x.wav", signal);
-    const auto wpk = file.withFileExtension ("wpk");
+    const auto wpk = PeakFile::fileFor (file);
     ASSERT_TRUE (wpk.replaceWithText ("somebody's notes"));
 
     AudioDataOverviewImage overview;
@@ -241,8 +271,8 @@ TEST_F (OverviewImageTest, aSecondSourceDuringAComputationGivesItsOwnCompletePea
 
     for (int round = 0; round < 3; ++round)
     {
-        folder.file ("big.wpk").deleteFile();
-        folder.file ("small.wpk").deleteFile();
+        PeakFile::fileFor (bigFile).deleteFile();
+        PeakFile::fileFor (smallFile).deleteFile();
 
         AudioDataOverviewImage overview;
         overview.setSource (bigFile, nullptr);
@@ -254,7 +284,7 @@ TEST_F (OverviewImageTest, aSecondSourceDuringAComputationGivesItsOwnCompletePea
         expectPeaksOf (*overview.getPeaks(), small, 1.0e-4f, "round " + juce::String (round));
     }
 
-    EXPECT_FALSE (folder.file ("big.wpk").exists()) << "a stopped computation leaves no peak file";
+    EXPECT_FALSE (PeakFile::fileFor (bigFile).exists()) << "a stopped computation leaves no peak file";
 }
 
 TEST_F (OverviewImageTest, damagedHeadersGiveNoPeaksAndAllocateNothingByTheirClaim)
@@ -278,7 +308,7 @@ TEST_F (OverviewImageTest, damagedHeadersGiveNoPeaksAndAllocateNothingByTheirCla
         overview.waitForThreadToExit (20000);
         EXPECT_EQ (overview.getPeaks(), nullptr) << name;
         EXPECT_EQ (overview.getNumChannels(), 0) << name;
-        EXPECT_FALSE (file.withFileExtension ("wpk").exists()) << name;
+        EXPECT_FALSE (PeakFile::fileFor (file).exists()) << name;
     }
 }
 
@@ -286,10 +316,7 @@ TEST_F (OverviewImageTest, aDecoderClaimingMoreFramesGrowsThePeaksByWhatItDecode
 {
     const auto signal = makeBlocky (2, 3000);
     auto flac = encodeAudio (".flac", signal, 24);
-    // STREAMINFO's total sample count is the low 36 bits of the 8 bytes at offset 18.
-    auto field = juce::ByteOrder::bigEndianInt64 (static_cast<const char*> (flac.getData()) + 18);
-    field = (field & ~(juce::uint64)0xfffffffffu) | 0xffffffffu;
-    putBytes (flac, 18, field, 8, true);
+    setFlacTotal (flac, 0xffffffffu);
     const auto file = folder.bytes ("claims.flac", flac);
 
     AudioDataOverviewImage overview;
@@ -302,7 +329,7 @@ TEST_F (OverviewImageTest, aDecoderClaimingMoreFramesGrowsThePeaksByWhatItDecode
 
     EXPECT_EQ (overview.getProcessed(), 3000);
     expectPeaksOf (*overview.getPeaks(), signal, 1.0e-4f, "decoded frames");
-    EXPECT_EQ (readPeakFile (file.withFileExtension ("wpk")).getNumSamples(), 2 * 12);
+    EXPECT_EQ (readPeakFile (PeakFile::fileFor (file)).getNumSamples(), 2 * 12);
 }
 
 TEST_F (OverviewImageTest, withoutASourceFileThePeaksComeFromTheSamplesAndStayInMemory)
@@ -317,7 +344,7 @@ TEST_F (OverviewImageTest, withoutASourceFileThePeaksComeFromTheSamplesAndStayIn
     expectPeaksOf (*overview.getPeaks(), signal, 1.0e-6f, "from memory");
     EXPECT_EQ (overview.getNumChannels(), 0) << "no source reader";
     EXPECT_EQ (overview.getPeakFile(), juce::File());
-    EXPECT_FALSE (missing.withFileExtension ("wpk").exists());
+    EXPECT_FALSE (PeakFile::fileFor (missing).exists());
 }
 
 TEST_F (OverviewImageTest, paintsNoPeakDataWithoutPeaksAndNothingForAnEmptyStretch)
@@ -388,4 +415,64 @@ TEST_F (OverviewImageTest, aLoadedPartGetsAnOverviewThatItDrawsPerChannel)
     EXPECT_TRUE (imageHasInk (image.getClippedImage ({0, 16, 64, 16})));
     manager->purge();
     EXPECT_EQ (manager->getNumResources(), 0);
+}
+
+TEST_F (OverviewImageTest, filesOfOneNameInOneFolderEachKeepTheirOwnPeakFile)
+{
+    // An old peak file named after the name without its extension: neither source may use it.
+    juce::AudioBuffer<float> old (1, 8);
+    juce::FloatVectorOperations::fill (old.getWritePointer (0), 0.75f, 8);
+    const auto oldName = folder.bytes ("pair.wpk", encodeAudio (".wav", old));
+    const auto oldTime = juce::Time (2001, 0, 1, 12, 0);
+    ASSERT_TRUE (oldName.setLastModificationTime (oldTime));
+    const auto oldBytes = encodeAudio (".wav", old);
+
+    struct Case
+    {
+        int wavFrames, aiffFrames;
+    };
+
+    for (const auto lengths : {Case{1000, 1000}, Case{1000, 3000}})
+    {
+        SCOPED_TRACE (juce::String (lengths.wavFrames) + " and " + juce::String (lengths.aiffFrames) +
+                      " frames");
+        const auto wavSignal = makeBlocky (1, lengths.wavFrames);
+        auto aiffSignal = makeBlocky (1, lengths.aiffFrames);
+        aiffSignal.applyGain (-0.5f);
+        const auto wav = folder.audio ("pair.wav", wavSignal);
+        const auto aiff = folder.audio ("pair.aiff", aiffSignal);
+        PeakFile::fileFor (wav).deleteFile();
+        PeakFile::fileFor (aiff).deleteFile();
+
+        const std::pair<juce::File, const juce::AudioBuffer<float>*> sources[] = {{wav, &wavSignal},
+                                                                                  {aiff, &aiffSignal}};
+
+        // Computed once each, then read back each: a rewrite would move its time from the mark.
+        const auto mark = juce::Time (2002, 0, 1, 12, 0);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            for (const auto& [source, signal] : sources)
+            {
+                SCOPED_TRACE (source.getFileName() + (round == 0 ? " computed" : " reused"));
+                AudioDataOverviewImage overview;
+                overview.setSource (source, nullptr);
+                computeFully (overview);
+                const auto tolerance = round == 0 ? 1.0e-4f : peakFileTolerance;
+                expectPeaksOf (*overview.getPeaks(), *signal, tolerance, "peaks");
+                EXPECT_EQ (overview.getPeakFile().getFileName(), source.getFileName() + ".wpk");
+
+                if (round == 0)
+                    ASSERT_TRUE (overview.getPeakFile().setLastModificationTime (mark));
+                else
+                    EXPECT_EQ (overview.getPeakFile().getLastModificationTime(), mark)
+                        << "read, not rewritten";
+            }
+        }
+    }
+
+    EXPECT_EQ (oldName.getLastModificationTime(), oldTime) << "the old peak file is left alone";
+    juce::MemoryBlock now;
+    ASSERT_TRUE (oldName.loadFileAsData (now));
+    EXPECT_EQ (now, oldBytes);
 }

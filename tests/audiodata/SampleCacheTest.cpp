@@ -638,3 +638,45 @@ TEST_F (SampleCacheTest, zeroCrossingsPreferTheBackwardOneOnATie)
     EXPECT_EQ (part->snap (6.7), 3.0);
     EXPECT_EQ (part->snap (std::numeric_limits<double>::infinity()), Part::noSnap);
 }
+
+TEST_F (SampleCacheTest, anOverviewOnlyPartReportsWhatItsOverviewDecodedNotTheClaim)
+{
+    // The claim is the most frames the loader reads at all; the file holds 1000.
+    auto claiming = encodeAudio (".flac", makeSignal (1, 1000));
+    setFlacTotal (claiming, (juce::uint64) AudioFormatManagerEx::maxFrames);
+    const auto file = folder.bytes ("claims.flac", claiming);
+
+    AudioDataClient client (true, manager.get());
+    client.setFile (file, true, false);
+    auto* part = client.getAudioDataPart();
+    ASSERT_NE (part, nullptr);
+    ASSERT_NE (part->getOverviewImage(), nullptr);
+
+    // Until the overview knows, the claim cut to the ceiling; then what it decoded.
+    const auto early = part->getLength();
+    EXPECT_TRUE (early == 1000.0 || early == (double) AudioFormatManagerEx::getFrameLimit (1)) << early;
+    ASSERT_TRUE (part->getOverviewImage()->waitForThreadToExit (20000));
+    EXPECT_EQ (part->getLength(), 1000.0);
+    EXPECT_EQ (client.getNumSamples(), 1000.0);
+    EXPECT_TRUE (errors.snapshot().isEmpty()) << errors.snapshot().joinIntoString ("\n");
+}
+
+TEST_F (SampleCacheTest, anOverviewOnlyPartOfAFileBeyondTheCeilingReportsTheCeiling)
+{
+    const ScopedDecodedSizeLimit ceiling (4 << 20); // a million mono frames
+    auto bomb = makeFlacBomb (1, 3000000);
+    setFlacTotal (bomb, (juce::uint64) AudioFormatManagerEx::maxFrames);
+    const auto file = folder.bytes ("bomb.flac", bomb);
+
+    AudioDataClient client (true, manager.get());
+    client.setFile (file, true, false);
+    auto* part = client.getAudioDataPart();
+    ASSERT_NE (part, nullptr);
+    ASSERT_TRUE (part->getOverviewImage()->waitForThreadToExit (20000));
+
+    EXPECT_EQ (part->getLength(), (double) AudioFormatManagerEx::getFrameLimit (1));
+    const auto reported = errors.snapshot();
+    ASSERT_EQ (reported.size(), 1);
+    EXPECT_TRUE (reported[0].startsWith (file.getFullPathName() + ": ")) << reported[0];
+    EXPECT_TRUE (reported[0].contains ("too long to load")) << reported[0];
+}

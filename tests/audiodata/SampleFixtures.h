@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orbolib/audiodata/AudioFormatManagerEx.h"
 #include "Orbolib/audiodata/ResourceManager.h"
 
 #include <cmath>
@@ -107,6 +108,60 @@ inline void putBytes (juce::MemoryBlock& block, size_t offset, juce::uint64 valu
         bytes[offset + (size_t) i] = (juce::uint8) (value >> (8 * (bigEndian ? numBytes - 1 - i : i)));
 }
 
+/** Sets the total sample count of a FLAC file's STREAMINFO (0: unknown): the low 36 bits of the
+    8 bytes at offset 18. */
+inline void setFlacTotal (juce::MemoryBlock& flac, juce::uint64 total)
+{
+    auto field = juce::ByteOrder::bigEndianInt64 (static_cast<const char*> (flac.getData()) + 18);
+    field = (field & ~(juce::uint64) 0xfffffffffu) | (total & 0xfffffffffu);
+    putBytes (flac, 18, field, 8, true);
+}
+
+/** A valid FLAC file of one value on every channel: frames of a few bytes each that decode to
+    4096 samples, so that a small file holds far more frames than its size suggests. */
+inline juce::MemoryBlock makeFlacBomb (int channels, juce::int64 frames, float value = 0.5f)
+{
+    juce::MemoryBlock block;
+    juce::FlacAudioFormat flac;
+    auto* out = new juce::MemoryOutputStream (block, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        flac.createWriterFor (out, rate, (unsigned int) channels, 16, {}, 0));
+
+    if (writer == nullptr)
+    {
+        delete out;
+        ADD_FAILURE() << "no FLAC writer";
+        return block;
+    }
+
+    juce::AudioBuffer<float> constant (channels, 1 << 16);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::fill (constant.getWritePointer (c), value, constant.getNumSamples());
+
+    for (juce::int64 done = 0; done < frames;)
+    {
+        const auto n = (int) juce::jmin ((juce::int64) constant.getNumSamples(), frames - done);
+        writer->writeFromAudioSampleBuffer (constant, 0, n);
+        done += n;
+    }
+
+    writer.reset();
+    return block;
+}
+
+/** Lowers (or raises) the decoded-size ceiling while it lives. */
+struct ScopedDecodedSizeLimit
+{
+    explicit ScopedDecodedSizeLimit (juce::int64 bytes)
+        : previous (AudioFormatManagerEx::setDecodedSizeLimit (bytes))
+    {
+    }
+
+    ~ScopedDecodedSizeLimit() { AudioFormatManagerEx::setDecodedSizeLimit (previous); }
+
+    const juce::int64 previous;
+};
+
 /** Writes the signal in the format that the file's extension names. */
 inline bool writeAudio (const juce::File& file, const juce::AudioBuffer<float>& signal, int bits = 16,
                         double sampleRate = rate)
@@ -166,17 +221,29 @@ struct TempFolder
     juce::File folder;
 };
 
-/** Catches what the sample cache reports instead of logging it. */
+/** Catches what the sample cache reports instead of logging it. Overviews report from their own
+    threads: read errors directly only once they have ended, else through snapshot. */
 struct ErrorCatcher
 {
     ErrorCatcher()
     {
-        previous =
-            ResourceManager::setErrorHook ([this] (const juce::String& message) { errors.add (message); });
+        previous = ResourceManager::setErrorHook (
+            [this] (const juce::String& message)
+            {
+                const juce::ScopedLock sl (lock);
+                errors.add (message);
+            });
     }
 
     ~ErrorCatcher() { ResourceManager::setErrorHook (std::move (previous)); }
 
+    juce::StringArray snapshot() const
+    {
+        const juce::ScopedLock sl (lock);
+        return errors;
+    }
+
+    juce::CriticalSection lock;
     juce::StringArray errors;
     ResourceManager::ErrorHook previous;
 };

@@ -1,5 +1,7 @@
+#include "HostileXml.h"
 #include "PresetTestTypes.h"
 
+#include <Orbolib/core/GuardedReader.h>
 #include <Orbolib/core/SimpleTaggedItem.h>
 
 namespace
@@ -48,6 +50,33 @@ TEST_F (PresetFileTest, constructorsFromFiles)
     Preset fromGood (good);
     EXPECT_EQ (juce::String ("P"), fromGood.getName());
     EXPECT_EQ (1, fromGood.getNumChildElements());
+}
+
+TEST_F (PresetFileTest, hostileFilesAreRefusedWithTheirReasonNotAStackOverflow)
+{
+    for (const auto& c : hostileXmlDocuments ("<presettarget type=\"presettarget\">", "</presettarget>"))
+    {
+        const auto file = writeFile (folders.user.getChildFile (juce::String (c.name) + ".xml"), c.text);
+
+        // The menu reads the outer element only, which most of these pass; the preset reads all.
+        const bool doctype = juce::String (c.errorPart) == "DOCTYPE";
+        EXPECT_EQ (GuardedReader::parseXml (file, nullptr, true) != nullptr, ! doctype) << c.name;
+
+        Preset preset (file);
+        EXPECT_EQ (preset.failedToLoad(), ! c.accepted) << c.name;
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (preset.getType(), "presettarget");
+            EXPECT_EQ (preset.getNumChildElements(), 1);
+        }
+        else
+        {
+            EXPECT_TRUE (preset.getLoadError().contains (file.getFullPathName())) << preset.getLoadError();
+            EXPECT_TRUE (preset.getLoadError().contains (c.errorPart)) << preset.getLoadError();
+            EXPECT_EQ (0, preset.getNumAttributes() + preset.getNumChildElements()) << c.name;
+        }
+    }
 }
 
 TEST_F (PresetFileTest, otherConstructorsAndNames)

@@ -278,6 +278,7 @@ TEST_F (PresetListFixture, menuListsPresetFilesInNameOrder)
     writeFile (factoryFolder().getChildFile ("notes.txt"), "<presettarget type=\"presettarget\"/>");
     writeFile (factoryFolder().getChildFile ("broken.xml"), "<presettarget type=\"presettarget");
     writeFile (factoryFolder().getChildFile ("text.xml"), "presettarget");
+    // Its outer element reads, so it is listed; choosing it gives the reader's error.
     writeFile (factoryFolder().getChildFile ("deep.xml"), deeplyNested ("presettarget", 100000));
     writeFile (factoryFolder().getChildFile ("empty/none.txt"), "x");
     writeFile (factoryFolder().getChildFile ("byTag.xml"), "<presettarget presetName=\"tag\"/>");
@@ -289,14 +290,14 @@ TEST_F (PresetListFixture, menuListsPresetFilesInNameOrder)
     juce::StringArray files;
     const auto ids = list->buildMenu (menu, files, 10);
 
-    EXPECT_EQ (juce::String ("factory[logo]{tag=16 typename=17 yankee=18 zulu=19} "
+    EXPECT_EQ (juce::String ("factory[logo]{tag=16 typename=17 deep=18 yankee=19 zulu=20} "
                              "user[user]{alpha=10 Bravo=11 charlie{One=12 two=13} delta=14 Echo=15}"),
                describe (menu));
     EXPECT_EQ (juce::StringArray ({"alpha.xml", "Bravo.xml", "One.xml", "two.xml", "delta.xml", "Echo.XML",
-                                   "byTag.xml", "byTypename.xml", "yankee.xml", "zulu.xml"}),
+                                   "byTag.xml", "byTypename.xml", "deep.xml", "yankee.xml", "zulu.xml"}),
                fileNames (files));
-    EXPECT_EQ (10, ids.size());
-    EXPECT_TRUE (ids.contains (10) && ids.contains (19) && !ids.contains (20));
+    EXPECT_EQ (11, ids.size());
+    EXPECT_TRUE (ids.contains (10) && ids.contains (20) && !ids.contains (21));
     EXPECT_EQ (files, list->getPresetFiles());
 
     // Next and previous walk the same order.
@@ -306,11 +307,11 @@ TEST_F (PresetListFixture, menuListsPresetFilesInNameOrder)
     EXPECT_TRUE (list->hasNext());
     EXPECT_TRUE (list->hasPrevious());
 
-    list->applyPreset (list->loadPresetFile (juce::File (files[9])), nullptr, 1);
+    list->applyPreset (list->loadPresetFile (juce::File (files[10])), nullptr, 1);
     EXPECT_FALSE (list->hasNext());
     EXPECT_EQ (juce::File(), list->getNextFile());
     list->loadPrevious (nullptr);
-    EXPECT_EQ (juce::File (files[8]), list->getLastFile());
+    EXPECT_EQ (juce::File (files[9]), list->getLastFile());
 }
 
 TEST_F (PresetListFixture, menuMarksTheLastFile)

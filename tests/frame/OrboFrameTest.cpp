@@ -1,3 +1,4 @@
+#include "HostileXml.h"
 #include "TestDataFolders.h"
 #include "TestHelpers.h"
 #include "TestProduct.h"
@@ -321,6 +322,73 @@ TEST_F (OrboFrameTest, unreadableStateDataChangesNothing)
     EXPECT_EQ (changes.take(), 0);
 }
 
+TEST_F (OrboFrameTest, hostileStatesAreRefusedWithTheirReasonNotAStackOverflow)
+{
+    for (const auto& c : hostileXmlDocuments ("<Testprod guiw=\"10\">", "</Testprod>"))
+    {
+        const auto data = binaryState (c.text);
+        juce::String error;
+        const auto element = AudioProcessorLight::parseStateData (data.getData(), (int)data.getSize(), &error);
+        EXPECT_EQ (element != nullptr, c.accepted) << c.name << ": " << error;
+        if (! c.accepted)
+            EXPECT_TRUE (error.contains (c.errorPart)) << c.name << ": " << error;
+    }
+}
+
+TEST_F (OrboFrameTest, stateBytesAreReadWithinTheirLengthAndAsUtf8Only)
+{
+    // The magic number, the stated length and then exactly the bytes given, nothing after them.
+    const auto state = [] (const std::string& bytes, size_t statedLength)
+    {
+        std::vector<char> data (8 + bytes.size());
+        const juce::uint32 header[] = {juce::ByteOrder::swapIfBigEndian ((juce::uint32)0x21324356),
+                                       juce::ByteOrder::swapIfBigEndian ((juce::uint32)statedLength)};
+        std::memcpy (data.data(), header, 8);
+        std::memcpy (data.data() + 8, bytes.data(), bytes.size());
+        return data;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int lengthChange; // stated length minus the number of bytes
+        const char* errorPart; // empty: read
+    };
+
+    const std::string element = "<Testprod guiw=\"1234\"/>";
+    const Case cases[] = {
+        {"exact", element, 0, ""},
+        {"lengthBeyondTheData", element, 1000, ""},
+        {"zeroEndsTheText", element + std::string ("\0\xc3\xff", 3), 0, ""},
+        {"incompleteLeadByteAtTheEnd", element + "\xc3", 0, "UTF-8"},
+        {"incompleteLeadByteBeyondTheLength", element + "\xc3", -1, ""},
+        {"latin1Text", "<Testprod name=\"caf\xe9\"/>", 0, "UTF-8"},
+        {"surrogate", "<Testprod name=\"\xed\xa0\x80\"/>", 0, "UTF-8"},
+        {"lengthCutsTheText", element, -3, "line 1"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto data = state (c.bytes, (size_t) ((int)c.bytes.size() + c.lengthChange));
+        juce::String error;
+        const auto read = AudioProcessorLight::parseStateData (data.data(), (int)data.size(), &error);
+
+        if (juce::String (c.errorPart).isEmpty())
+        {
+            ASSERT_NE (read, nullptr) << c.name << ": " << error;
+            EXPECT_EQ (read->getIntAttribute ("guiw"), 1234) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (read, nullptr) << c.name;
+            EXPECT_TRUE (error.contains (c.errorPart)) << c.name << ": " << error;
+        }
+
+        frame->setStateInformation (data.data(), (int)data.size());
+    }
+}
+
 TEST_F (OrboFrameTest, ownBinaryFormOfAValidStateIsRead)
 {
     const auto data = binaryState ("<Testprod guiw=\"1234\" content=\"from text\"/>");
@@ -459,4 +527,28 @@ TEST_F (OrboFrameTest, attachingAnotherProductDeletesTheFirst)
     auto* second = new TestProduct (*frame);
     EXPECT_EQ (first.get(), nullptr);
     EXPECT_EQ (frame->getProduct(), second);
+}
+
+TEST (StateData, treesWithTextBeforeNestedElementsAreWrittenAndReadBack)
+{
+    // JUCE's one-line writer crashes on text followed by an element that has children.
+    const char* documents[] = {
+        "<Testprod>t<b><c/></b></Testprod>",
+        "<Testprod><a>x<b y=\"1\"><c>z</c><d/></b>w</a></Testprod>",
+        "<Testprod guiw=\"10\" name=\"a&amp;b&#10;c\"/>",
+    };
+
+    for (const auto* text : documents)
+    {
+        const auto original = juce::parseXML (juce::String (text));
+        ASSERT_NE (original, nullptr) << text;
+
+        juce::MemoryBlock data;
+        AudioProcessorLight::writeStateData (*original, data);
+        juce::String error;
+        const auto read = AudioProcessorLight::parseStateData (data.getData(), (int)data.getSize(), &error);
+
+        ASSERT_NE (read, nullptr) << text << ": " << error;
+        EXPECT_TRUE (read->isEquivalentTo (original.get(), false)) << text << " read as " << read->toString();
+    }
 }
