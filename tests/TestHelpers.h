@@ -37,6 +37,23 @@ inline void pumpMessages (int milliseconds = 20)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Delivers messages until the condition holds; false when it still does not after the timeout. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 20000, int sliceMs = 2)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        pumpMessages (sliceMs);
+    }
+
+    return true;
+}
+
 /** Counts change messages of one broadcaster. */
 struct ChangeCounter : juce::ChangeListener
 {

@@ -141,7 +141,13 @@ void AudioFilePlayer::renderNextBlock (juce::AudioBuffer<float>& buffer, bool fl
 
     const juce::ScopedTryLock sl (lock);
 
-    if (!sl.isLocked() || buffer.getNumChannels() < 2)
+    if (!sl.isLocked())
+    {
+        missedBlocks.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
+
+    if (buffer.getNumChannels() < 2)
         return;
 
     const auto vol = (float)volume.getGain();
@@ -151,8 +157,11 @@ void AudioFilePlayer::renderNextBlock (juce::AudioBuffer<float>& buffer, bool fl
     for (auto i = voices.size(); i-- > 0;)
     {
         auto* voice = voices[i];
+        const auto missedBefore = voice->getMissedBlocks();
+        const auto playing = voice->renderInto (buffer, flag, vol);
+        missedBlocks.fetch_add (voice->getMissedBlocks() - missedBefore, std::memory_order_relaxed);
 
-        if (!voice->renderInto (buffer, flag, vol))
+        if (!playing)
         {
             jassert (finished.size() < finished.capacity());
             voices.erase (voices.begin() + (std::ptrdiff_t)i);

@@ -8,6 +8,7 @@
 #include "Orbolib/core/TaggedItemHandler.h"
 #include "Orbolib/core/TunParameter.h"
 
+#include <atomic>
 #include <vector>
 
 /**
@@ -15,9 +16,10 @@
     tuning, resampling to the output rate, and a 10 ms fade of the previous file when a new one
     starts. The audio thread pulls it once per block with renderNextBlock.
 
-    The audio thread never waits here: it takes the lock only when it is free, never prefills,
-    destroys or allocates. A voice that has ended is moved into a hand-off list kept large enough
-    for every voice, and the message thread deletes it.
+    The audio thread never waits here: it takes the lock only when it is free, never reads the
+    file, prefills, destroys or allocates; what it cannot get comes out silent and is counted. A
+    voice that has ended is moved into a hand-off list kept large enough for every voice, and the
+    message thread deletes it.
 */
 class AudioFilePlayer : public TaggedItemHandler, private AsyncNotifier::Receiver
 {
@@ -68,6 +70,10 @@ public:
         the message thread holds the lock, the block is silent. */
     void renderNextBlock (juce::AudioBuffer<float>& buffer, bool);
 
+    /** How often a block, or a voice's part of one, came out silent because the lock was taken or
+        the voice's thread had not read that far yet; any thread. */
+    int getMissedBlocks() const noexcept { return missedBlocks.load (std::memory_order_relaxed); }
+
     /** Deletes the voices that have ended; message thread (the notifier calls it). */
     void deleteFinishedVoices();
 
@@ -94,6 +100,7 @@ private:
     AudioDataOverviewImage overview;
     std::vector<AudioFilePlayerThread*> voices;   // owned; oldest first
     std::vector<AudioFilePlayerThread*> finished; // owned; capacity kept >= every voice
+    std::atomic<int> missedBlocks{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFilePlayer)
 };

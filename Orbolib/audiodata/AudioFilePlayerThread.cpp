@@ -5,6 +5,19 @@ namespace
 {
 // A ratio beyond this (a tiny output rate) is left to the resampler's own growth.
 constexpr int maxScaledBlock = 1 << 18;
+
+// The largest resampling ratio the voice prepares for.
+double largestRatio (double fileRate, double outputRate, int block)
+{
+    return juce::jmin (fileRate / outputRate * AudioFilePlayerThread::maxTuneRatio,
+                       (double)maxScaledBlock / block);
+}
+
+// The most file frames one resampler pull asks for at that ratio (with its three of lookahead).
+int largestPull (double fileRate, double outputRate, int block)
+{
+    return juce::roundToInt (block * largestRatio (fileRate, outputRate, block)) + 8;
+}
 } // namespace
 
 AudioFilePlayerThread::AudioFilePlayerThread (std::unique_ptr<CheckedAudioFormatReader> reader,
@@ -13,25 +26,26 @@ AudioFilePlayerThread::AudioFilePlayerThread (std::unique_ptr<CheckedAudioFormat
     : juce::TimeSliceThread ("audioBufferer")
     , readerSource (reader.release(), true)
     // One second of the file, by the rate the player checked to lie between 1 Hz and 768 kHz.
-    , buffer (&readerSource, *this, false, (int)readerSource.getAudioFormatReader()->sampleRate, 2, true)
+    , buffer (readerSource, 2, (int)readerSource.getAudioFormatReader()->sampleRate,
+              largestPull (readerSource.getAudioFormatReader()->sampleRate, outputRate,
+                           juce::jmax (1, blockSize)))
     , resampler (&buffer, false, 2)
     , gain (startGain)
     , player (owner)
     , rate (outputRate)
     , fileRate (readerSource.getAudioFormatReader()->sampleRate)
 {
-    startThread();
-
     // Sized for the fastest ratio the voice can meet, so that no render has to grow them.
     const auto block = juce::jmax (1, blockSize);
-    const auto largest = juce::jmin (getRatio (maxTuneRatio), (double)maxScaledBlock / block);
     temp.setSize (2, block);
-
-    // Set before the prefill, so that the prefill starts there.
-    buffer.setNextReadPosition (startSample);
-    resampler.setResamplingRatio (largest);
+    resampler.setResamplingRatio (largestRatio (fileRate, rate, block));
     resampler.prepareToPlay (block, rate);
     resampler.setResamplingRatio (getRatio (player.getTune().getRatio()));
+
+    // A quarter second is read before the thread starts, so that the first blocks find it.
+    buffer.prefill (startSample, (int)(fileRate / 4));
+    addTimeSliceClient (&buffer);
+    startThread();
 }
 
 AudioFilePlayerThread::~AudioFilePlayerThread()
@@ -79,5 +93,5 @@ bool AudioFilePlayerThread::renderInto (juce::AudioBuffer<float>& output, bool, 
         }
     }
 
-    return buffer.getNextReadPosition() < readerSource.getTotalLength() && gain > 0.0f;
+    return buffer.getNextReadPosition() < buffer.getTotalLength() && gain > 0.0f;
 }

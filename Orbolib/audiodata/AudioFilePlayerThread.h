@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFilePlayerBuffer.h"
 #include "CheckedAudioFormatReader.h"
 
 #include <atomic>
@@ -12,9 +13,10 @@ class AudioFilePlayer;
 
 /**
     One preview voice: its own reader, read ahead on its own thread into one second of the file,
-    resampled to the player's rate. It is silent until its 100 ms timer has fired and fades out
-    over 10 ms once stopped. It is made, prefilled and deleted on the message thread; the audio
-    thread only renders it.
+    resampled to the player's rate. Rendering never waits for that thread: what it has not read
+    yet plays as silence (counted) and sounds once read. It is silent until its 100 ms timer has
+    fired and fades out over 10 ms once stopped. It is made, prefilled and deleted on the message
+    thread; the audio thread only renders it.
 */
 class AudioFilePlayerThread : public juce::Timer, public juce::TimeSliceThread
 {
@@ -43,6 +45,9 @@ public:
     /** The buffer's next read position, in file samples. */
     juce::int64 getPosition() const { return buffer.getNextReadPosition(); }
 
+    /** The resampler's pulls that came out silent because the thread had not read them yet. */
+    int getMissedBlocks() const noexcept { return buffer.getMissedBlocks(); }
+
     double getFileRate() const noexcept { return fileRate; }
 
     /** The resampling ratio that the tune ratio gives. */
@@ -52,7 +57,7 @@ public:
 
 private:
     juce::AudioFormatReaderSource readerSource;
-    juce::BufferingAudioSource buffer;
+    AudioFilePlayerBuffer buffer;
     juce::ResamplingAudioSource resampler;
     juce::AudioBuffer<float> temp;
     std::atomic<bool> ready{false}, stopping{false};

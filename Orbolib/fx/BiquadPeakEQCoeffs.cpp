@@ -314,6 +314,10 @@ double BiquadPeakEQCoeffs::limitAngularFrequency (double w0) noexcept
 
 void BiquadPeakEQCoeffs::setSampleRate (double fs)
 {
+    // A preparation at the rate the band has must not look like an edit to its listeners.
+    if (fs == sampleRate && fs == frequency.getSampleRate())
+        return;
+
     sampleRate = fs;
     frequency.setSampleRate (fs);
     frequency.sendChangeMessage();
@@ -328,39 +332,59 @@ void BiquadPeakEQCoeffs::setBandType (int newType, juce::UndoManager* undoManage
 
 void BiquadPeakEQCoeffs::recalculate (Parameter*)
 {
-    // Clamped in double first: a restored 1e12 has no defined integer.
-    bandType = juce::roundToInt ((float)juce::jlimit (0.0, 10.0, type.getValue()));
-    widthValue = getWidth();
+    // Taken before the settings are read: of two recalculations on different threads, the later
+    // one has read the later settings.
+    const auto generation = generations.fetch_add (1) + 1;
+    const auto derived = derive();
+    publish (derived, generation);
     updateIconNames();
+}
+
+BiquadPeakEQCoeffs::Derived BiquadPeakEQCoeffs::derive() const
+{
+    Derived d;
+
+    // Clamped in double first: a restored 1e12 has no defined integer.
+    d.bandType = juce::roundToInt ((float)juce::jlimit (0.0, 10.0, type.getValue()));
+    d.widthValue = widthFor (d.bandType);
+
+    // Types that do not use them keep the amplitude factor and the coefficients they had.
+    d.amplitudeFactor = amplitudeFactor;
+    d.coefficients = coefficients;
 
     const double g = getGainDecibels();
-    if (bandType <= 2)
-        amplitudeFactor = std::pow (10.0, g * 0.025);
-    else if (bandType == 7)
-        amplitudeFactor = std::pow (10.0, g * 0.05);
+    if (d.bandType <= 2)
+        d.amplitudeFactor = std::pow (10.0, g * 0.025);
+    else if (d.bandType == 7)
+        d.amplitudeFactor = std::pow (10.0, g * 0.05);
 
-    if (bandType == 1 || bandType == 2)
+    if (d.bandType == 1 || d.bandType == 2)
     {
-        double s = widthValue;
+        double s = d.widthValue;
         if (s > 1.0)
             s = 1.0 + 0.1 * std::sqrt (0.01 * s);
 
-        const double a = amplitudeFactor;
-        widthValue = std::sqrt ((a * a + 1.0) / s - (a - 1.0) * (a - 1.0));
+        const double a = d.amplitudeFactor;
+        d.widthValue = std::sqrt ((a * a + 1.0) / s - (a - 1.0) * (a - 1.0));
     }
 
-    if (bandType >= 8)
-        return;
+    if (d.bandType <= 7)
+        d.coefficients =
+            coefficientsFor (d.bandType, frequency.getAngularFrequency(), d.amplitudeFactor, d.widthValue);
 
-    computeCoefficients();
+    return d;
 }
 
-void BiquadPeakEQCoeffs::computeCoefficients()
+void BiquadPeakEQCoeffs::publish (const Derived& d, std::uint32_t generation)
 {
-    if (bandType < 0 || bandType > 7)
+    if ((std::int32_t) (generation - publishedGeneration) <= 0)
         return;
 
-    coefficients = coefficientsFor (bandType, frequency.getAngularFrequency(), amplitudeFactor, widthValue);
+    publishedGeneration = generation;
+    bandType = d.bandType;
+    widthValue = d.widthValue;
+    amplitudeFactor = d.amplitudeFactor;
+    coefficients = d.coefficients;
 }
 
 BiquadPeakEQCoeffs::Coefficients BiquadPeakEQCoeffs::coefficientsFor (int t, double w, double a,

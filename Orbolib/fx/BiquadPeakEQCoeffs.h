@@ -7,7 +7,9 @@
 #include "Orbolib/core/PercentageParameter.h"
 #include "Orbolib/core/SimpleParameter.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 
 class BiquadPeakEQCoeffs;
 
@@ -139,7 +141,10 @@ public:
     /** Any parameter change: the coefficients follow. */
     void recalculate (Parameter& changed) override { recalculate (&changed); }
 
-    /** Band type, width value, icons, amplitude factor and coefficients; null when no parameter changed. */
+    /**
+        Band type, width value, icons, amplitude factor and coefficients; null when no parameter
+        changed. Everything is computed first and then handed to publish in one go.
+    */
     virtual void recalculate (Parameter* changed);
 
     /** Linear magnitude of the current coefficients at f Hz (at the object's own rate). */
@@ -154,13 +159,14 @@ public:
     virtual void updateIconNames();
     virtual double getGainRange() const { return 15.0; }
 
-    /** The width parameter's current Q. */
-    virtual double getWidth() const { return width.getWidth(); }
+    /** The width parameter's current Q (for the current band type). */
+    double getWidth() const { return widthFor (bandType); }
 
     /** A press on gain remembers the width's start value, and one on width the gain's. */
     void interactionStarted (Parameter& parameter, const juce::MouseEvent& event) override;
 
-    /** Stores fs here and in the frequency parameter, then recalculates. */
+    /** Stores fs here and in the frequency parameter, tells the frequency's listeners and
+        recalculates; the rate it already has changes nothing and sends nothing. */
     void setSampleRate (double fs);
     double getSampleRate() const { return sampleRate; }
 
@@ -203,6 +209,29 @@ public:
     static Coefficients coefficientsFor (int t, double w, double a, double b) noexcept;
 
 protected:
+    /** What one recalculation derives from the settings. */
+    struct Derived
+    {
+        int bandType = 0;
+        double widthValue = 1.0;
+        double amplitudeFactor = 1.0;
+        Coefficients coefficients;
+    };
+
+    /** The width value of band type t before the shelf correction: the width parameter's Q. */
+    virtual double widthFor (int t) const
+    {
+        juce::ignoreUnused (t);
+        return width.getWidth();
+    }
+
+    /**
+        Stores a derived set unless a later recalculation has stored its own already (the
+        generation tells). A unit whose audio thread reads the set overrides it to store under the
+        lock that thread holds, and takes that lock for nothing else.
+    */
+    virtual void publish (const Derived& derived, std::uint32_t generation);
+
     int bandType = 0;
     BandTypeParameter type{this};
     BiquadGainParameter gain{this};
@@ -215,7 +244,11 @@ protected:
     Coefficients coefficients;
 
 private:
-    void computeCoefficients();
+    Derived derive() const;
+
+    // Handed out when a recalculation starts; the set of the latest one is the one that stays.
+    std::atomic<std::uint32_t> generations{0};
+    std::uint32_t publishedGeneration = 0;
 
     JUCE_DECLARE_NON_COPYABLE (BiquadPeakEQCoeffs)
 };

@@ -147,6 +147,9 @@ CompStrip::CompStrip()
         s.band.setWidth (s.width);
         if (s.highPassIcon)
             s.band.setFrequencyIcon ("hp");
+
+        // The strip runs the bands inside its own block, under its own locks.
+        s.band.setCoefficientLock (realtimeOverSampler.getLock());
     }
     scBand.setPrefix ("sc-hp");
     hp.getFrequency().setDefault (0.0);
@@ -355,7 +358,10 @@ juce::Array<juce::PropertyComponent*> CompStrip::getPropertyComponents()
     if (keptStyles != nullptr && !keptStyles->styles.empty())
     {
         rows.add (new ParameterPropertyComp (*style));
-        style->setRecalculator (this);
+
+        // Set once: a host thread setting "style" reads the recalculator.
+        if (style->getRecalculator() != this)
+            style->setRecalculator (this);
     }
 
     return rows;
@@ -641,13 +647,8 @@ void CompStrip::processStereoFrames (SSE2Buffer& frames, __m128d* state)
     if (getWorkCapacity() < n)
         reserveWork (n);
 
-    // The bands' recalculations rewrite their coefficients under these locks.
-    const juce::ScopedLock scLock (scBand.getRealtimeOverSampler().getLock());
-    const juce::ScopedLock hpLock (hp.getRealtimeOverSampler().getLock());
-    const juce::ScopedLock lsLock (ls.getRealtimeOverSampler().getLock());
-    const juce::ScopedLock pk1Lock (pk1.getRealtimeOverSampler().getLock());
-    const juce::ScopedLock pk2Lock (pk2.getRealtimeOverSampler().getLock());
-    const juce::ScopedLock hsLock (hs.getRealtimeOverSampler().getLock());
+    // The bands swap their coefficients in under the strip's realtime oversampler lock, which
+    // the processing path already holds: no lock per band.
 
     // Blocks of different strips never overlap, nor a registry change.
     const juce::ScopedLock registryLock (getRegistry().lock);

@@ -114,26 +114,30 @@ void EQBand::initState (__m128d* state)
     state[4] = _mm_set_pd (amplitudeFactor, getAngularFrequency());
 }
 
-double EQBand::getWidth() const
+double EQBand::widthFor (int t) const
 {
     double w = width.getWidth();
-    if (bandType == 0)
+    if (t == 0)
         w *= 1.0 + gainQ.getValue() * std::abs (gain.getValue() * 15.0) / 24.0;
     return w;
 }
 
 void EQBand::recalculate (Parameter* changed)
 {
-    // A block never reads half a coefficient set.
-    const juce::ScopedLock sl (realtimeOverSampler.getLock());
-
     channelIndex = juce::roundToInt ((float)juce::jlimit (0.0, 4.0, channel.getValue()));
     BiquadPeakEQCoeffs::recalculate (changed);
 }
 
+void EQBand::publish (const Derived& derived, std::uint32_t generation)
+{
+    // Only the swap: a block that holds the lock waits for a copy, never for a computation.
+    const juce::ScopedLock sl (*coefficientLock);
+    BiquadPeakEQCoeffs::publish (derived, generation);
+}
+
 BiquadPeakEQCoeffs::Coefficients EQBand::getCoefficientsForBlock()
 {
-    const juce::ScopedLock sl (realtimeOverSampler.getLock());
+    const juce::ScopedLock sl (*coefficientLock);
     return coefficients;
 }
 
@@ -166,7 +170,7 @@ void EQBand::processStereoFrames (SSE2Buffer& frames, __m128d* state)
     if (state == nullptr)
         return;
 
-    // Every processing path holds the realtime oversampler's lock, so the set is whole.
+    // Every processing path holds the coefficient lock, so the set is whole.
     const auto k = coefficients;
     const __m128d b0 = _mm_set1_pd (k.b0), b1 = _mm_set1_pd (k.b1), b2 = _mm_set1_pd (k.b2);
     const __m128d a1 = _mm_set1_pd (k.a1), a2 = _mm_set1_pd (k.a2);

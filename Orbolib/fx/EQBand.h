@@ -13,6 +13,10 @@ class EQbandFactory;
     One second-order band as an effect element: the element is at the same time the band's
     settings, so its name prefixes the band parameters' names. Direct form I on both lanes with
     the coefficients of the last recalculation; the coefficients follow the processing rate.
+
+    A recalculation computes the new set outside any lock and only swaps it in under the
+    coefficient lock, which the thread running the band holds for the whole block: a block never
+    waits for a computation, nor reads half a set.
 */
 class EQBand : public MultiFXChainElement, public BiquadPeakEQCoeffs
 {
@@ -50,16 +54,22 @@ public:
     /** The coefficients follow factor x base rate, so oversampling moves no frequency. */
     void processingRateChanged (double rate) override;
 
-    /** The Q, times 1 + gainQinteraction x |gain dB| / 24 for a peak band. */
-    double getWidth() const override;
     double getGainRange() const override { return 15.0; }
     virtual bool isEnabled() const { return true; }
     virtual bool isAudible() const { return MultiFXChainElement::isAudible(); }
 
     using BiquadPeakEQCoeffs::recalculate;
 
-    /** Stores the channel integer, then rewrites the coefficients under the realtime oversampler's lock. */
+    /** Stores the channel integer, then computes the set and swaps it in under the coefficient lock. */
     void recalculate (Parameter* changed) override;
+
+    /**
+        The lock a new coefficient set is swapped in under: by default the band's realtime
+        oversampler lock, which every processing path of the band holds. A unit that runs the
+        band inside its own block names its own realtime oversampler lock instead.
+    */
+    void setCoefficientLock (juce::CriticalSection& lock) { coefficientLock = &lock; }
+    juce::CriticalSection& getCoefficientLock() const { return *coefficientLock; }
 
     double getMinFrequency() const override { return minFrequency; }
     double getMaxFrequency() const override { return maxFrequency; }
@@ -79,6 +89,12 @@ public:
     PercentageParameter& getGainQInteraction() { return gainQ; }
     SteppedParameter& getPasses() { return passes; }
 
+protected:
+    /** The Q, times 1 + gainQinteraction x |gain dB| / 24 for a peak band. */
+    double widthFor (int t) const override;
+
+    void publish (const Derived& derived, std::uint32_t generation) override;
+
 private:
     ChannelParameter channel;
     PercentageParameter gainQ{"gainQinteraction", 0.0, 0.0, 2.0};
@@ -86,6 +102,7 @@ private:
     double minFrequency = 20.0;
     double maxFrequency = 20000.0;
     int channelIndex = 0;
+    juce::CriticalSection* coefficientLock = &realtimeOverSampler.getLock();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EQBand)
     JUCE_DECLARE_NON_COPYABLE (EQBand)

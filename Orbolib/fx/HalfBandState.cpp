@@ -1,6 +1,7 @@
 #include "HalfBandState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace
@@ -23,6 +24,15 @@ inline __m128d runCascade (const double (&c)[5], __m128d* s, __m128d x) noexcept
 
     s[5] = x;
     return x;
+}
+
+/** The group delay in samples of one cascade of (a + z^-1) / (1 + a z^-1) sections at w radians. */
+double cascadeDelay (const double (&c)[5], double w) noexcept
+{
+    double sum = 0.0;
+    for (const double a : c)
+        sum += (1.0 - a * a) / (1.0 + 2.0 * a * std::cos (w) + a * a);
+    return sum;
 }
 } // namespace
 
@@ -61,4 +71,21 @@ void halfBandDownsample (const SSE2Buffer& in, SSE2Buffer& out, HalfBandState& s
         target[n] = _mm_mul_pd (half, _mm_add_pd (yA, state.b[5]));
         runCascade (coefficientsB, state.b, source[2 * n + 1]);
     }
+}
+
+double halfBandRoundTripDelay (int stages, double frequency, double baseRate) noexcept
+{
+    double delay = 0.0;
+
+    for (int i = 0; i < stages; ++i)
+    {
+        // Stage i runs its high side at 2^(i + 1) x the base rate; its branches at half of that.
+        const double scale = std::ldexp (1.0, i + 1);
+        const double w = baseRate > 0.0 ? 2.0 * M_PI * frequency / (baseRate * scale) : 0.0;
+        const double highRateFrames =
+            cascadeDelay (coefficientsA, 2.0 * w) + cascadeDelay (coefficientsB, 2.0 * w) + 0.5;
+        delay += 2.0 * highRateFrames / scale;
+    }
+
+    return delay;
 }

@@ -27,3 +27,11 @@ void halfBandUpsample (const SSE2Buffer& in, SSE2Buffer& out, HalfBandState& sta
     frame is dropped. Audio thread.
 */
 void halfBandDownsample (const SSE2Buffer& in, SSE2Buffer& out, HalfBandState& state) noexcept;
+
+/**
+    The group delay in base-rate frames of a cascade of this many 2x stages, upsampling and then
+    downsampling, at the frequency (Hz) for a base rate; a base rate of 0 gives the delay at DC.
+    Exact: each direction's stage is 0.5 (A (z^2) + z^-1 B (z^2)), whose phase in the passband is
+    the mean of its two allpass branches' phases.
+*/
+double halfBandRoundTripDelay (int stages, double frequency, double baseRate) noexcept;

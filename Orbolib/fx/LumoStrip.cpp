@@ -88,6 +88,10 @@ LumoStrip::LumoStrip()
     darkBand.setBandType (2);
     darkBand.setGain (3.5);
 
+    // The detector reads the bands inside the strip's block, under the strip's locks.
+    for (auto* band : {&classicBand, &darkBand, &softBand})
+        band->setCoefficientLock (realtimeOverSampler.getLock());
+
     createParameters();
     noise.getGain().setValue (-80.0, nullptr);
 
@@ -277,22 +281,46 @@ void LumoStrip::processingRateChanged (double rate)
 
 void LumoStrip::recalculate (Parameter& parameter)
 {
-    // A coefficient never changes inside a block.
+    if (&parameter == externalSC.get())
+    {
+        // The channel buffers are the block's structure: rebuilt while no block runs.
+        const juce::ScopedLock sl (realtimeOverSampler.getLock());
+        allocateChannelBuffers();
+        return;
+    }
+
+    const bool isAttack = &parameter == attack.get();
+    if (!isAttack && &parameter != release.get())
+        return;
+
+    const double value = parameter.getValue();
+    const auto coefficientAt = [&] (double r)
+    { return _mm_set1_pd (isAttack ? attackCoefficient (value, r) : releaseCoefficient (value, r)); };
+
+    double rateUsed;
+    {
+        const juce::ScopedLock sl (realtimeOverSampler.getLock());
+        rateUsed = smoother.rate;
+    }
+
+    // Computed outside the lock; a block waits only for the swap.
+    auto coefficient = coefficientAt (rateUsed);
+
     const juce::ScopedLock sl (realtimeOverSampler.getLock());
 
-    if (&parameter == attack.get())
+    // A rate change in between computed from the old value: this one follows the new rate.
+    if (smoother.rate != rateUsed)
+        coefficient = coefficientAt (smoother.rate);
+
+    if (isAttack)
     {
-        smoother.attackValue = parameter.getValue();
-        smoother.attackCoefficient = _mm_set1_pd (attackCoefficient (smoother.attackValue, smoother.rate));
+        smoother.attackValue = value;
+        smoother.attackCoefficient = coefficient;
     }
-    else if (&parameter == release.get())
+    else
     {
-        smoother.releaseValue = parameter.getValue();
-        smoother.releaseCoefficient = _mm_set1_pd (releaseCoefficient (smoother.releaseValue, smoother.rate));
-    }
-    else if (&parameter == externalSC.get())
-    {
-        allocateChannelBuffers();
+        smoother.releaseValue = value;
+        smoother.releaseCoefficient = coefficient;
     }
 }
 

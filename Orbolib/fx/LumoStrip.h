@@ -107,8 +107,8 @@ public:
      * the rate; C, the state block and the voicing history stay. A rate of 0 or less changes nothing. */
     void processingRateChanged (double rate) override;
 
-    /** "attack" and "release" rewrite their coefficient, "externalSC" the channel buffers; under the
-     * realtime oversampler's lock. */
+    /** "attack" and "release" compute their coefficient and swap it in under the realtime
+     * oversampler's lock; "externalSC" rebuilds the channel buffers under it. */
     void recalculate (Parameter& parameter) override;
 
     /** 1 - exp(-1 / ((0.5 attack + 0.033) rate)) and 1 - exp(-1 / ((10 release + 0.033) rate)); the

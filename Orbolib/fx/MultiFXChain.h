@@ -2,6 +2,7 @@
 
 #include "MultiFXChainElement.h"
 
+#include "Orbolib/core/AsyncNotifier.h"
 #include "Orbolib/core/ChangeTransporter.h"
 #include "Orbolib/core/ModulationInfo.h"
 #include "Orbolib/core/ModulationSourceProvider.h"
@@ -105,6 +106,13 @@ public:
     /** The summed latency of the active elements, in base-rate frames; enabled or not. */
     int getLatencySamples();
 
+    /**
+        An element's latency changed. Any thread, also under an oversampler's lock (it only
+        raises a flag): the chain sends its change message, which bus lists align on, at the
+        project notifier's next poll on the message thread.
+    */
+    void latencyChanged() noexcept { latencyAnnouncer.requestNotification(); }
+
     /** The summed modulatedParameters of all elements: the voice records a voice needs. */
     int getNumModulatedParameters();
 
@@ -135,6 +143,19 @@ private:
     bool enabled = true;
     std::unique_ptr<PresetList<Preset>> presetList;
     VoiceOwner* voiceOwner = nullptr;
+
+    // Sent later from the message thread: the reporting element may hold its oversampler's lock,
+    // inside which a bus list's callback lock must not be taken (audio takes them the other way).
+    struct LatencyAnnouncer : AsyncNotifier::Receiver
+    {
+        explicit LatencyAnnouncer (MultiFXChain& c)
+            : chain (c)
+        {
+        }
+        void handleNotification() override { chain.sendSynchronousChangeMessage(); }
+        MultiFXChain& chain;
+    };
+    LatencyAnnouncer latencyAnnouncer{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MultiFXChain)
     JUCE_DECLARE_NON_COPYABLE (MultiFXChain)

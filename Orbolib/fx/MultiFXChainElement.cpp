@@ -377,8 +377,11 @@ void MultiFXChainElement::setOffline (bool shouldBeOffline)
 
     other.removeListener (&sizer);
     other.removeListener (this);
-    chosen.addListener (&sizer);
+
+    // The element before the sizer: the sizer reads the extra latency the element has just set.
+    chosen.removeListener (&sizer);
     chosen.addListener (this);
+    chosen.addListener (&sizer);
 
     chosen.notifyListeners();
 }
@@ -474,6 +477,34 @@ void MultiFXChainElement::rebuildUnmodulatedIndices()
     // Voices read this array without a lock: it is replaced only when it really changes.
     if (indices != unmodulatedIndices)
         unmodulatedIndices.swapWith (indices);
+}
+
+void MultiFXChainElement::latencyChanged()
+{
+    {
+        const juce::ScopedLock realtimeLock (realtimeOverSampler.getLock());
+        const juce::ScopedLock offlineLock (offlineOverSampler.getLock());
+        sizeBuffers();
+        lastLatency = getLatencySamples();
+    }
+
+    if (auto* holder = chain.get())
+        holder->latencyChanged();
+}
+
+void MultiFXChainElement::processingRateApplied()
+{
+    sizeBuffers();
+
+    // The chain's delay compensation follows a new factor or filter path; an unchanged latency
+    // (a preparation at the same rate) tells nobody.
+    const int latency = getLatencySamples();
+    if (latency == lastLatency)
+        return;
+
+    lastLatency = latency;
+    if (auto* holder = chain.get())
+        holder->latencyChanged();
 }
 
 void MultiFXChainElement::sizeBuffers()
@@ -794,14 +825,8 @@ void MultiFXChainElement::applyWetDry (SSE2Buffer& frames, double wetGain, doubl
     if (dryGain == 0.0)
         return;
 
-    const int d = std::max (0, getExtraLatency());
-    if (d != dryDelayRing.getSize())
-    {
-        dryDelayRing.setSize (d);
-        zeroFrames (dryDelayRing);
-        dryDelayIndex = 0;
-    }
-
+    // Sized by sizeBuffers off the audio thread, from the extra latency of the last change.
+    const int d = dryDelayRing.getSize();
     if (d > 0)
     {
         for (int k = 0; k < dryBuffer.getSize(); ++k)

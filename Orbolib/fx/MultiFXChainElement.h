@@ -107,8 +107,19 @@ public:
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
     virtual void* getOptionalObject() { return nullptr; }
 
-    /** The effect's own delay of its processed signal in processing-rate frames; delays the dry copy. */
+    /**
+        The effect's own delay of its processed signal in processing-rate frames; delays the dry
+        copy. The dry ring is sized for it when the processing rate changes and in latencyChanged.
+    */
     virtual int getExtraLatency() { return 0; }
+
+    /**
+        An effect calls this off the audio thread after what getExtraLatency or getLatencySamples
+        answers changed without a change of the processing rate: the dry ring is sized under the
+        oversampler locks before the next block, and the chain re-announces its latency.
+    */
+    void latencyChanged();
+
     virtual int getNumInputs() { return numInputs; }
     virtual int getNumOutputs() { return numOutputs; }
     virtual void beforeWriteXml (juce::XmlElement* element, int xmlFlags)
@@ -285,20 +296,24 @@ protected:
 private:
     static constexpr int overSamplerLatency = 48;
 
-    // Sizes the buffers whenever the processing rate changes; registered beside the element, so it
-    // runs also for effects whose processingRateChanged does not call the base.
+    // Sizes the buffers whenever the processing rate changes; registered after the element, so it
+    // runs also for effects whose processingRateChanged does not call the base, and sees what
+    // their handler set.
     struct BufferSizer : public MultiOverSampler::Listener
     {
         explicit BufferSizer (MultiFXChainElement& e)
             : owner (e)
         {
         }
-        void processingRateChanged (double) override { owner.sizeBuffers(); }
+        void processingRateChanged (double) override { owner.processingRateApplied(); }
         MultiFXChainElement& owner;
     };
 
     /** Curves, work, dry, float-input and pair buffers for B x f frames, the ring, the renderers. */
     void sizeBuffers();
+
+    /** The sizer's turn, after the element's own handler: buffers, then a changed latency to the chain. */
+    void processingRateApplied();
 
     void applyWetDry (SSE2Buffer& frames, double wetGain, double dryGain) noexcept;
     void takeDryCopy (const SSE2Buffer& source, double dryGain);
@@ -311,6 +326,9 @@ private:
     double sampleRate = 0.0;
     int blockSize = 0;
     BufferSizer sizer{*this};
+
+    // The latency last told to the chain; changed only under the realtime oversampler's lock.
+    int lastLatency = 0;
 
     // "dry" and "wet" of the routing block in progress, read once at its beginning.
     double routingDryGain = 0.0;

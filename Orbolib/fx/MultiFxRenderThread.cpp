@@ -1,7 +1,85 @@
 #include "MultiFxRenderThread.h"
 #include "MultiFXChain.h"
 
+#include "Orbolib/core/ModulationConnection.h"
+#include "Orbolib/core/ModulationSource.h"
+
 #include <algorithm>
+#include <cstring>
+
+namespace
+{
+// FNV-1a over the bits of what a render depends on.
+struct Digest
+{
+    std::uint64_t value = 14695981039346656037ull;
+
+    void addBits (std::uint64_t v) noexcept
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            value ^= (v >> (8 * i)) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+
+    void addNumber (double v) noexcept
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        addBits (bits);
+    }
+
+    void addPointer (const void* p) noexcept
+    {
+        addBits ((std::uint64_t) reinterpret_cast<std::uintptr_t> (p));
+    }
+
+    void addParameter (const Parameter& p) noexcept
+    {
+        addPointer (&p);
+        addNumber (p.getValue());
+
+        for (auto* c : p.getSampleConnections())
+        {
+            auto* source = c->getSource();
+            addPointer (c);
+            addPointer (source);
+            addNumber (source != nullptr && source->isMuted() ? 1.0 : 0.0);
+            addNumber ((double)c->getDepthValue());
+        }
+    }
+
+    void addChain (MultiFXChain& chain)
+    {
+        const juce::ScopedLock sl (chain.getLock());
+
+        for (auto* e : chain.getActiveItems())
+        {
+            addPointer (e);
+
+            for (Parameter* p :
+                 {(Parameter*)&e->getMono(), (Parameter*)&e->getDry(), (Parameter*)&e->getWet()})
+                addParameter (*p);
+
+            for (auto* os : {&e->getRealtimeOverSampler(), &e->getOfflineOverSampler()})
+                for (Parameter* p : {(Parameter*)&os->getRatio(), (Parameter*)&os->getType(),
+                                     (Parameter*)&os->getMinRate(), (Parameter*)&os->getSync()})
+                    addParameter (*p);
+
+            // Meters write display-only values while a render runs; they are no settings.
+            auto& list = e->getParameterList();
+            for (int i = 0; i < list.getCount(); ++i)
+                if (auto* p = list.getParameter (i); p != nullptr && !p->isDisplayOnly())
+                    addParameter (*p);
+
+            for (auto* nested : e->getNestedChains())
+                if (nested != nullptr)
+                    addChain (*nested);
+        }
+    }
+};
+} // namespace
 
 MultiFxRenderThread::MultiFxRenderThread (Buffer* source, MultiFXChain* chainToRender,
                                           juce::CriticalSection& lock)
@@ -15,16 +93,30 @@ MultiFxRenderThread::MultiFxRenderThread (Buffer* source, MultiFXChain* chainToR
 MultiFxRenderThread::~MultiFxRenderThread()
 {
     stopRender();
+    restartRequest.cancelPendingUpdate();
 }
 
 void MultiFxRenderThread::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    stopRender();
+    restartIfStale();
+}
 
-    if (chain != nullptr && !chain->getActiveItems().isEmpty())
-        startRender();
-    else
-        progress.store (0.0, std::memory_order_release);
+void MultiFxRenderThread::restartIfStale()
+{
+    if (chain == nullptr || chain->getActiveItems().isEmpty())
+    {
+        stopRender();
+        started = false;
+        return;
+    }
+
+    // The render's own preparation and its meters send change messages too; they change no setting.
+    const bool current =
+        started && !abandoned.load (std::memory_order_acquire) && takeFingerprint() == startedFingerprint;
+    if (current && (isThreadRunning() || completed.load (std::memory_order_acquire)))
+        return;
+
+    startRender();
 }
 
 void MultiFxRenderThread::stopRender()
@@ -32,13 +124,53 @@ void MultiFxRenderThread::stopRender()
     // A chunk may take longer than any timeout; a killed thread would leave the chain's lock held.
     signalThreadShouldExit();
     waitForThreadToExit (-1);
+
+    // A render stopped for a new sample must never look complete.
+    completed.store (false, std::memory_order_release);
+    abandoned.store (false, std::memory_order_release);
+    progress.store (0.0, std::memory_order_release);
 }
 
 void MultiFxRenderThread::startRender()
 {
     stopRender();
-    progress.store (0.0, std::memory_order_release);
+
+    if (chain != nullptr)
+    {
+        const juce::ScopedLock cl (chain->getLock());
+        chain->releaseResources();
+
+        // Prepared for the chunk it will run, so no element grows its buffers per chunk. What the
+        // preparation changes belongs to the settings the render starts with.
+        chain->prepare (chunkSize, chain->getSampleRate());
+    }
+
+    startedDigest = chain != nullptr ? digestSettings (*chain) : 0;
+    startedFingerprint = takeFingerprint();
+    started = true;
+
+    restartRequest.cancelPendingUpdate();
+    rendersStarted.fetch_add (1, std::memory_order_acq_rel);
     startThread();
+}
+
+std::uint64_t MultiFxRenderThread::digestSettings (MultiFXChain& c)
+{
+    Digest d;
+    d.addChain (c);
+    return d.value;
+}
+
+std::uint64_t MultiFxRenderThread::takeFingerprint() const
+{
+    if (chain == nullptr)
+        return 0;
+
+    Digest d;
+    d.addBits (digestSettings (*chain));
+    d.addNumber (chain->getSampleRate());
+    d.addNumber (chain->isEnabled() ? 1.0 : 0.0);
+    return d.value;
 }
 
 //==============================================================================
@@ -133,15 +265,6 @@ void MultiFxRenderThread::run()
         if (auto* d = out->getChannelData (ch))
             std::fill (d, d + std::min (outFrames, out->getChannelLength (ch)), 0.0f);
 
-    const double rate = chain->getSampleRate();
-    {
-        const juce::ScopedLock cl (chain->getLock());
-        chain->releaseResources();
-
-        // Prepared for the chunk it will run, so no element grows its buffers per chunk.
-        chain->prepare (chunkSize, rate);
-    }
-
     const int latency = std::max (0, chain->getLatencySamples());
 
     Buffer work;
@@ -156,6 +279,7 @@ void MultiFxRenderThread::run()
 
     const juce::int64 total = (juce::int64)n + latency;
     juce::int64 r = 0, w = 0, p = 0, remaining = total;
+    bool stale = false;
 
     while (remaining > 0)
     {
@@ -179,9 +303,18 @@ void MultiFxRenderThread::run()
 
         // The constants first, under the processing lock; the chain's lock only afterwards and
         // never while the processing lock is wanted.
+        std::uint64_t settings;
         {
             const juce::ScopedLock pl (processingLock);
             snapshot.take (*chain);
+            settings = digestSettings (*chain);
+        }
+
+        // An edit since the start: what was rendered so far belongs to other settings.
+        if (settings != startedDigest)
+        {
+            stale = true;
+            break;
         }
 
         {
@@ -207,6 +340,7 @@ void MultiFxRenderThread::run()
         {
             // The buffer first, then the progress the players test before they read it.
             publish (out);
+            completed.store (true, std::memory_order_release);
             progress.store (1.0, std::memory_order_release);
         }
         else
@@ -220,7 +354,18 @@ void MultiFxRenderThread::run()
             break;
     }
 
+    if (stale)
+    {
+        progress.store (0.0, std::memory_order_release);
+        abandoned.store (true, std::memory_order_release);
+        restartRequest.triggerAsyncUpdate();
+        return;
+    }
+
     // Nothing to render: ten zero frames, progress stays 0, so the players keep the input.
     if (total == 0)
+    {
         publish (out);
+        completed.store (true, std::memory_order_release);
+    }
 }

@@ -30,7 +30,17 @@ class MultiFXChain;
     The owner creates the thread with its chain, the input (a copy of the sample) and the
     processing lock (the frame's callback lock), registers it as a listener of the chain's change
     relay and of the chain's own change messages, and calls stopRender before it repoints or
-    refills the input, prepares the chain itself, or lets the chain or the input go.
+    refills the input, prepares the chain itself, or lets the chain or the input go, and
+    startRender once the input is ready again.
+
+    What a render depends on is kept as a digest of the settings (the chain's rate and enablement,
+    its active elements in order, their parameters and oversamplers, their per-sample connections,
+    nested chains alike; display-only values such as meters are left out). A change message
+    restarts the render only when the digest differs from the one the render started with, or
+    when no render for it has completed: the change messages that a render's own preparation or
+    its meters cause are not edits. A render also compares the digest before every chunk and
+    starts over when an edit has come between its chunks, so a completed render is one of a
+    single setting.
 */
 class MultiFxRenderThread : public juce::Thread, public juce::ChangeBroadcaster, public juce::ChangeListener
 {
@@ -45,15 +55,21 @@ public:
     /** Stops a running render (signal and wait). */
     ~MultiFxRenderThread() override;
 
-    /** Any change of the chain: stop the running render, then start a new one when the chain has
-        active elements, else progress returns to 0. Message thread. */
+    /** A change of the chain: without active elements the render stops and progress returns to 0;
+        else a render starts over when the settings differ from the current render's, or when none
+        has completed for them. Message thread. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Asks a running render to end after its current chunk and waits until it has; never kills. */
+    /** Asks a running render to end after its current chunk and waits until it has; never kills.
+        The progress returns to 0, so the players use the input. */
     void stopRender();
 
-    /** Starts a render from the beginning (stopping one that runs). */
+    /** Stops a running render, prepares the chain for the render's chunks and starts a render from
+        the beginning. Message thread. */
     void startRender();
+
+    /** How many renders startRender has started. Any thread. */
+    int getNumRendersStarted() const noexcept { return rendersStarted.load (std::memory_order_acquire); }
 
     /** The rendered fraction, 0 to 1. Any thread. */
     double getProgress() const noexcept { return progress.load (std::memory_order_acquire); }
@@ -81,6 +97,26 @@ private:
     Buffer* acquireRenderBuffer();
     void publish (Buffer* rendered);
 
+    /** The settings digest of the chain; takes each chain's lock while it reads it. */
+    static std::uint64_t digestSettings (MultiFXChain& chain);
+
+    /** The digest with the chain's rate; what a render is started for. Message thread. */
+    std::uint64_t takeFingerprint() const;
+
+    /** Starts the render over unless the current one is of the settings as they are now. */
+    void restartIfStale();
+
+    // A render that saw an edit between its chunks asks the message thread to start over.
+    struct RestartRequest : public juce::AsyncUpdater
+    {
+        explicit RestartRequest (MultiFxRenderThread& t)
+            : owner (t)
+        {
+        }
+        void handleAsyncUpdate() override { owner.restartIfStale(); }
+        MultiFxRenderThread& owner;
+    };
+
     Buffer* input;
     MultiFXChain* chain;
     juce::CriticalSection& processingLock;
@@ -88,6 +124,19 @@ private:
     std::atomic<double> progress{0.0};
     std::atomic<Buffer*> published{nullptr};
     std::atomic<std::uint64_t> blocksFinished{0};
+    std::atomic<int> rendersStarted{0};
+
+    // Set by the render thread when a render of the started settings is complete, or when it
+    // gave a render up because of an edit; cleared by startRender and stopRender.
+    std::atomic<bool> completed{false};
+    std::atomic<bool> abandoned{false};
+
+    // Written by the message thread before the render thread starts.
+    std::uint64_t startedFingerprint = 0;
+    std::uint64_t startedDigest = 0;
+    bool started = false;
+
+    RestartRequest restartRequest{*this};
 
     // Touched by the render thread while it runs, else by the message thread.
     std::vector<Storage> storage;

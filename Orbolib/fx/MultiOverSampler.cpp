@@ -11,10 +11,13 @@ namespace
 {
 constexpr double bandEdge = 43000.0; // the sinc's cutoff is half of it
 constexpr double kaiserBeta = 10.0;
+
+// Where the half-band cascade's delay is taken: its group delay rises slowly towards the band edge.
+constexpr double latencyFrequency = 1000.0;
 } // namespace
 
-MultiOverSampler::MultiOverSampler (int latency)
-    : latencySamples (latency)
+MultiOverSampler::MultiOverSampler (int firLatency)
+    : latencySamples (firLatency)
 {
     for (int i = 0; i <= 6; ++i)
         ratio.addOption (new ParameterOption ("x" + juce::String (1 << i), juce::String(), i));
@@ -77,6 +80,7 @@ void MultiOverSampler::setSampleRate (double newBaseRate)
     const juce::ScopedLock first (getLockTakenFirst());
     const juce::ScopedLock sl (lock);
     baseRate = newBaseRate;
+    updateLatency();
     notifyListeners();
 }
 
@@ -101,7 +105,20 @@ void MultiOverSampler::recalculate()
         }
     }
 
+    updateLatency();
     notifyListeners();
+}
+
+void MultiOverSampler::updateLatency()
+{
+    int frames = 0;
+
+    if (usesFIR())
+        frames = latencySamples;
+    else if (stages > 0)
+        frames = juce::roundToInt (halfBandRoundTripDelay (stages, latencyFrequency, baseRate));
+
+    latency.store (frames, std::memory_order_relaxed);
 }
 
 void MultiOverSampler::notifyListeners()

@@ -11,6 +11,7 @@
 #include "Orbolib/core/SimpleParameter.h"
 #include "Orbolib/core/XmlAble.h"
 
+#include <atomic>
 #include <vector>
 
 /**
@@ -18,11 +19,12 @@
     filter mode, a minimum processing rate and whether to follow a sync source. It tells its
     listeners the processing rate, factor x base rate, whenever a setting or the base rate changes.
 
-    Two filter paths serve the renderers: a cascade of 2x half-band IIR stages ("polyphase", no
-    latency) for power-of-two factors, and one windowed-sinc FIR interpolating and decimating by
-    the whole factor ("linearphase", latencySamples base-rate frames). A polyphase request whose
-    minimum rate gave a factor that is not a power of two runs the FIR path, so that both
-    directions change the frame count by the factor the listeners are told.
+    Two filter paths serve the renderers: a cascade of 2x half-band IIR stages ("polyphase") for
+    power-of-two factors, delaying by 3 to 7 base-rate frames with the stage count, and one
+    windowed-sinc FIR interpolating and decimating by the whole factor ("linearphase",
+    latencySamples base-rate frames). A polyphase request whose minimum rate gave a factor that is
+    not a power of two runs the FIR path, so that both directions change the frame count by the
+    factor the listeners are told.
 */
 class MultiOverSampler : public virtual XmlAble,
                          public PropertySource,
@@ -59,8 +61,11 @@ public:
     static bool usesFIR (int stages, int factor, int mode) noexcept;
     bool usesFIR() const noexcept { return usesFIR (stages, factor, mode); }
 
-    /** Base-rate frames of delay of an upsample and downsample round trip: latencySamples on the FIR path. */
-    int getLatencySamples() const { return usesFIR() ? latencySamples : 0; }
+    /**
+        Base-rate frames of delay of an upsample and downsample round trip: latencySamples on the
+        FIR path, the half-band cascade's group delay at 1 kHz, rounded, on the other. Any thread.
+    */
+    int getLatencySamples() const noexcept { return latency.load (std::memory_order_relaxed); }
 
     /** Stores the host rate and notifies; the factor stays that of the last settings change. */
     void setSampleRate (double newBaseRate);
@@ -107,6 +112,7 @@ private:
     OnOffParameter sync{"sync", true};
 
     juce::CriticalSection& getLockTakenFirst();
+    void updateLatency();
 
     juce::CriticalSection lock;
     juce::Array<Listener*> listeners;
@@ -116,6 +122,9 @@ private:
     int mode = linearPhaseMode;
     const int latencySamples;
     double baseRate = 0.0;
+
+    // Set with the settings under the lock; read by chains and bus lists on other threads.
+    std::atomic<int> latency{0};
     juce::WeakReference<MultiOverSampler> syncSource;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MultiOverSampler)

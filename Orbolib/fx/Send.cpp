@@ -3,8 +3,27 @@
 #include "BusList.h"
 #include "Sends.h"
 
+Send::Target::Target (BusList& mixer, Send& send)
+    : AudioItemClientTyped<Bus> (mixer, &send)
+    , busList (&mixer)
+{
+}
+
+void Send::Target::setItemNow (AudioItem* newItem)
+{
+    // Also the path of trashing a bus, which clears the target while the send may still be active.
+    if (auto* busses = busList.get())
+    {
+        const juce::ScopedLock sl (busses->getCallbackLock());
+        AudioItemClientTyped<Bus>::setItemNow (newItem);
+        return;
+    }
+
+    AudioItemClientTyped<Bus>::setItemNow (newItem);
+}
+
 Send::Send (BusList& mixer, Bus* targetBus, Sends* sendList)
-    : target (mixer, this)
+    : target (mixer, *this)
     , owner (sendList)
 {
     // Set before the send hears it: a new send stays active (and silent) until its gain changes.

@@ -25,6 +25,7 @@ public:
     Send (BusList& mixer, Bus* targetBus, Sends* sendList);
     ~Send() override;
 
+    /** Read by the render under the callback lock, which every change of the target takes. */
     Bus* getTargetBus() const { return target.getTypedItem(); }
     AudioItemClientTyped<Bus>& getTarget() { return target; }
     SimpleParameter& getGain() { return gain; }
@@ -61,10 +62,21 @@ public:
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
 
 private:
+    /** The target bus; changed under the bus list's callback lock, as the render reads it. */
+    class Target : public AudioItemClientTyped<Bus>
+    {
+    public:
+        Target (BusList& mixer, Send& send);
+        void setItemNow (AudioItem* newItem) override;
+
+    private:
+        juce::WeakReference<BusList> busList;
+    };
+
     void handleNotification() override;
     void updateActiveFromGain();
 
-    AudioItemClientTyped<Bus> target;
+    Target target;
     SimpleParameter gain{"gain", 0.0, 2.0, 0.0};
     juce::WeakReference<Sends> owner;
 

@@ -25,10 +25,15 @@ SplitChain::SplitChain()
     type->addOption (new ParameterOption ("L/R", "lr", 1.0));
     type->addOption (new ParameterOption ("M/S", "ms", 2.0));
     parameters.addParameter (type);
+
+    branchA->addChangeListener (&branchListener);
+    branchB->addChangeListener (&branchListener);
 }
 
 SplitChain::~SplitChain()
 {
+    branchA->removeChangeListener (&branchListener);
+    branchB->removeChangeListener (&branchListener);
     masterReference.clear();
     branchA->setMuteSoloSet (nullptr);
     branchB->setMuteSoloSet (nullptr);

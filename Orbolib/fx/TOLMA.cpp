@@ -176,14 +176,29 @@ void TOLMA::recalculate (Parameter* p)
 
     if (p == nullptr || p == &highPass)
     {
+        // The sections compute outside the lock; only the copy a block reads is taken under it.
         section1.getFrequency().setValue (0.2 * highPass.getValue(), nullptr);
         section2.getFrequency().setValue (0.1 * highPass.getValue(), nullptr);
+        publishSections();
     }
 
     if (p == nullptr || p == &follower.getRatio())
         clipSettings.setSmoothing (std::pow (follower.getLimitedRatio(), 0.3010299956639812));
 
     follower.recalculate (p);
+}
+
+void TOLMA::publishSections()
+{
+    SectionTarget made[2];
+    const BiquadPeakEQCoeffs* sections[] = {&section1, &section2};
+    for (int k = 0; k < 2; ++k)
+        made[k] = {sections[k]->getAngularFrequency(), sections[k]->getAmplitudeFactor(),
+                   sections[k]->getWidthValue(), sections[k]->getCoefficients()};
+
+    const juce::ScopedLock sl (realtimeOverSampler.getLock());
+    target1 = made[0];
+    target2 = made[1];
 }
 
 void TOLMA::resetFilterRecords()
@@ -254,9 +269,9 @@ double TOLMA::getOutputGain() const
     return makeup.getGain();
 }
 
-void TOLMA::filterSection (BiquadPeakEQCoeffs& s, BandFilterState& r, double* x) noexcept
+void TOLMA::filterSection (const SectionTarget& s, BandFilterState& r, double* x) noexcept
 {
-    const double w = s.getAngularFrequency(), A = s.getAmplitudeFactor(), b = s.getWidthValue();
+    const double w = s.angularFrequency, A = s.amplitudeFactor, b = s.widthValue;
     double b0, b1, b2, a1, a2;
 
     if (std::abs (r.angularFrequency - w) <= 1e-8 && std::abs (r.amplitudeFactor - A) <= 1e-8 &&
@@ -265,7 +280,7 @@ void TOLMA::filterSection (BiquadPeakEQCoeffs& s, BandFilterState& r, double* x)
         r.angularFrequency = w;
         r.amplitudeFactor = A;
         r.widthValue = b;
-        const auto& c = s.getCoefficients();
+        const auto& c = s.coefficients;
         b0 = c.b0, b1 = c.b1, b2 = c.b2, a1 = c.a1, a2 = c.a2;
     }
     else
@@ -325,8 +340,8 @@ void TOLMA::processStereoFrames (SSE2Buffer& frames, __m128d*)
         for (int f = 0; f < n; ++f)
         {
             double x[2] = {in[2 * f], in[2 * f + 1]};
-            filterSection (section1, record1, x);
-            filterSection (section2, record2, x);
+            filterSection (target1, record1, x);
+            filterSection (target2, record2, x);
             w[2 * f] = x[0];
             w[2 * f + 1] = x[1];
         }

@@ -85,9 +85,18 @@ public:
     const SSE2Buffer& getDryCopy() const { return dryCopy; }
 
 private:
+    // What a block reads of a high-pass section; copied from the section under the realtime
+    // oversampler's lock, so a block never pairs a new frequency with old coefficients.
+    struct SectionTarget
+    {
+        double angularFrequency = 0.0, amplitudeFactor = 1.0, widthValue = 1.0;
+        BiquadPeakEQCoeffs::Coefficients coefficients;
+    };
+
     void sizeBlockBuffers();
     void resetFilterRecords();
-    static void filterSection (BiquadPeakEQCoeffs& s, BandFilterState& r, double* x) noexcept;
+    void publishSections();
+    static void filterSection (const SectionTarget& s, BandFilterState& r, double* x) noexcept;
 
     SimpleParameter highPass{"HighPass", 0.0, 1.0, 0.0};
     SimpleParameter clipper{"Clipper", 0.0, 1.0, 1.0};
@@ -105,6 +114,8 @@ private:
     BiquadPeakEQCoeffs section2;
     BandFilterState record1;
     BandFilterState record2;
+    SectionTarget target1;
+    SectionTarget target2;
     juce::Array<Parameter*> parameterArray;
     TOLMAFollowerLegacy follower;
     TanH clipSettings;

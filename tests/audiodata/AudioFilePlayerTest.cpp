@@ -189,6 +189,7 @@ TEST_F (AudioFilePlayerTest, renderingAllocatesNothingAndNeverWaitsForTheLock)
 
     player->startAt (0);
     waitUntilReady();
+    const auto missedBefore = player->getMissedBlocks();
     {
         const juce::ScopedLock sl (player->getLock());
         std::thread audio (
@@ -200,6 +201,7 @@ TEST_F (AudioFilePlayerTest, renderingAllocatesNothingAndNeverWaitsForTheLock)
         audio.join();
     }
     EXPECT_EQ (out.getMagnitude (0, 0, blockSize), 0.0f) << "silence while the lock is taken";
+    EXPECT_EQ (player->getMissedBlocks() - missedBefore, 1) << "and counted";
     EXPECT_GT (render (*player, out, 0), 0.2f);
 }
 
@@ -282,4 +284,127 @@ TEST_F (AudioFilePlayerTest, damagedHeadersGiveNoVoiceAndAllocateNothingByTheirC
         EXPECT_EQ (player->getLength(), 0) << name;
         EXPECT_FALSE (player->acceptsItem (item)) << name;
     }
+}
+
+namespace
+{
+// Frame i of the gated file: never 0 and exact in float, so silence and order show in the output.
+float rampValue (juce::int64 i)
+{
+    return (float)(i % 30000 + 1) / 32768.0f;
+}
+
+// A float file of ramp frames whose reads past openFrames wait at the gate: a test holds the voice's
+// thread inside a file read with it.
+struct GatedRampReader : juce::AudioFormatReader
+{
+    GatedRampReader (juce::int64 frames, juce::int64 open, juce::WaitableEvent& gateToWaitAt,
+                     juce::WaitableEvent& enteredSignal)
+        : juce::AudioFormatReader (nullptr, "gated")
+        , openFrames (open)
+        , gate (gateToWaitAt)
+        , entered (enteredSignal)
+    {
+        sampleRate = 44100.0;
+        bitsPerSample = 32;
+        lengthInSamples = frames;
+        numChannels = 2;
+        usesFloatingPointData = true;
+    }
+
+    bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int num) override
+    {
+        if (start + num > openFrames)
+        {
+            entered.signal();
+            gate.wait (10000); // bounded, so that a failing test still ends
+        }
+
+        for (int c = 0; c < numDest; ++c)
+            if (dest[c] != nullptr)
+                for (int k = 0; k < num; ++k)
+                    reinterpret_cast<float*> (dest[c])[offset + k] = rampValue (start + k);
+
+        return true;
+    }
+
+    const juce::int64 openFrames;
+    juce::WaitableEvent& gate;
+    juce::WaitableEvent& entered;
+};
+} // namespace
+
+TEST_F (AudioFilePlayerTest, renderingNeverWaitsForAFileReadAndAMissedBlockKeepsItsPlace)
+{
+    constexpr juce::int64 frames = 44100, openFrames = 15000; // the prefill reads a quarter second
+    constexpr int blocks = 40;                                // more than the prefill holds
+    juce::WaitableEvent gate (true), entered, rendered;
+    auto reader = std::make_unique<CheckedAudioFormatReader> (
+        std::make_unique<GatedRampReader> (frames, openFrames, gate, entered), frames, true);
+    AudioFilePlayerThread voice (std::move (reader), *player, 0, 1.0f, blockSize, 44100.0);
+    voice.timerCallback(); // audible at once
+
+    const struct Opener
+    {
+        juce::WaitableEvent& gate;
+        ~Opener() { gate.signal(); } // before the voice waits for its thread
+    } opener{gate};
+    ASSERT_TRUE (entered.wait (5000)) << "the voice's thread reads past the prefill";
+
+    std::vector<float> left;
+    std::vector<juce::int64> positions;
+    juce::AudioBuffer<float> out (2, blockSize);
+    const auto renderBlock = [&]
+    {
+        out.clear();
+        const auto playing = voice.renderInto (out, false, 1.0f);
+        left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + blockSize);
+        positions.push_back (voice.getPosition());
+        return playing;
+    };
+
+    left.reserve ((size_t)(blocks + 200) * blockSize);
+    positions.reserve (blocks + 200);
+    std::thread audio (
+        [&]
+        {
+            for (int i = 0; i < blocks; ++i)
+                renderBlock();
+            rendered.signal();
+        });
+    const auto finished = rendered.wait (5000);
+    gate.signal();
+    audio.join();
+    ASSERT_TRUE (finished) << "a block waited for the file read";
+
+    const auto missed = voice.getMissedBlocks();
+    EXPECT_GT (missed, 0);
+    EXPECT_EQ (positions.back(), positions[positions.size() - 2]) << "a silent block uses nothing up";
+    EXPECT_LE (positions.back(), openFrames);
+
+    // Once read, the file goes on where the silence began.
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (positions.back() < 2 * openFrames && juce::Time::getMillisecondCounter() < deadline)
+        if (!renderBlock())
+            break;
+
+    ASSERT_GE (positions.back(), 2 * openFrames);
+    juce::int64 next = 0;
+    size_t zeros = 0;
+
+    for (auto v : left)
+    {
+        if (v == 0.0f)
+        {
+            ++zeros;
+            continue;
+        }
+
+        ASSERT_EQ (v, rampValue (next)) << "frame " << next;
+        ++next;
+    }
+
+    EXPECT_GE (next, 2 * openFrames - blockSize);
+    EXPECT_GT (zeros, 0u);
+    EXPECT_LE (zeros, (size_t)voice.getMissedBlocks() * (size_t)blockSize) << "silence only where counted";
 }

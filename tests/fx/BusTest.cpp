@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "BusTestTypes.h"
+#include "ToneDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,79 @@ TEST (Bus, latencyCompensationAlignsBussesAndTheMasterMix)
     EXPECT_EQ (fast->getDelayRing().ring.getSize(), 0);
     EXPECT_EQ (m.list.getMasterDelay().ring.getSize(), 16);
     delete slow;
+}
+
+TEST (Bus, delaysFollowAnOversamplingChangeAndTheBlockAfterItAllocatesNothing)
+{
+    // The list hears the chain once the element's latency changed and delays the other paths to
+    // it; until then blocks run with the old delays, without growing anything.
+    constexpr int polyphase = MultiOverSampler::polyphaseMode;
+    constexpr int linear = MultiOverSampler::linearPhaseMode;
+    constexpr int frames = 256;
+    constexpr double rate = 48000.0;
+
+    Mixer m (frames);
+    auto* oversampled = m.list.addBus();
+    auto* plain = m.list.addBus();
+    auto* element = new CurveElement();
+    element->moveToList (oversampled, -1, nullptr);
+    m.list.prepare (frames, rate);
+    oversampled->getOut().setValue (2.0);
+    plain->getOut().setValue (3.0);
+
+    struct Case
+    {
+        const char* name;
+        int ratio, mode;
+        int latency;
+    };
+
+    for (const auto& c : {Case{"polyphase x2", 1, polyphase, 3}, Case{"polyphase x4", 2, polyphase, 5},
+                          Case{"linear x2", 1, linear, 48}, Case{"polyphase x16", 4, polyphase, 6},
+                          Case{"x1", 0, polyphase, 0}})
+    {
+        SCOPED_TRACE (c.name);
+        element->getRealtimeOverSampler().getType().setValue (c.mode);
+        element->getRealtimeOverSampler().getRatio().setValue (c.ratio);
+        ASSERT_EQ (oversampled->getLatencySamples(), c.latency);
+
+        {
+            AllocationCounter counter;
+            m.block();
+            EXPECT_EQ (counter.getCount(), 0) << counter.getLargest() << " bytes";
+        }
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+        while ((m.list.getMasterDelay().ring.getSize() != c.latency ||
+                plain->getDelayRing().ring.getSize() != c.latency) &&
+               juce::Time::getMillisecondCounter() < deadline)
+            pumpMessages (5);
+
+        EXPECT_EQ (m.list.getMasterDelay().ring.getSize(), c.latency);
+        EXPECT_EQ (plain->getDelayRing().ring.getSize(), c.latency);
+        EXPECT_EQ (oversampled->getDelayRing().ring.getSize(), 0);
+
+        // The same tone into both busses and the master mix leaves all three paths equally late.
+        for (const int channel : {0, 2, 4})
+        {
+            const auto measured = ToneDelay::measure (
+                [&] (SSE2Buffer& block)
+                {
+                    m.block (
+                        [&]
+                        {
+                            oversampled->write (block, 0, block.getSize());
+                            plain->write (block, 0, block.getSize());
+                            m.list.getMasterMix().write (block, 0, block.getSize());
+                        });
+                    for (int k = 0; k < block.getSize(); ++k)
+                        block[k] = _mm_set_pd (m.work.at (channel, k), m.work.at (channel + 1, k));
+                },
+                rate, 0, 1000.0, frames);
+            EXPECT_NEAR (measured.frames, c.latency, 0.5) << "channel " << channel;
+            EXPECT_NEAR (measured.gain, 1.0, 0.01) << "channel " << channel;
+        }
+    }
 }
 
 TEST (Bus, aSoloSilencesTheMasterMixAndEveryOtherBus)

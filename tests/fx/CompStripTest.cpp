@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
 #include "FactoryChecks.h"
+#include "HeldLock.h"
 #include "TestDataFolders.h"
 
 #include "Orbolib/core/ParameterPropertyComp.h"
@@ -723,4 +724,37 @@ TEST (CompStrip, registryChangesAndRateChangesNeverDeadlockAgainstRunningBlocks)
     audio.join();
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (s->getReferencedStrip(), s.get());
+}
+
+TEST (CompStrip, aBlockTakesNoLockOfItsBandsAndABandEditWaitsOnlyForTheStripsBlock)
+{
+    auto s = makeStrip();
+    s->getCompressorState().setValue (1.0);
+    EQBand* bands[] = {&s->getSideChainBand(), &s->getHighPass(), &s->getLowShelf(),
+                       &s->getPeak1(),         &s->getPeak2(),    &s->getHighShelf()};
+
+    // A block of the strip never waits for a lock a band keeps of its own.
+    for (auto* band : bands)
+    {
+        SCOPED_TRACE (band->getName());
+        SSE2Buffer block = makeBlock (blockSize, 0.5, -0.25);
+        EXPECT_TRUE (endsWhileLockIsHeld (
+            band->getRealtimeOverSampler().getLock(), [&] { s->processDoubleBlock (block); }, 5000));
+    }
+
+    // While a block of the strip runs, an edit of a band waits, then lands whole.
+    auto& peak = s->getPeak1();
+    EXPECT_FALSE (endsWhileLockIsHeld (
+        s->getRealtimeOverSampler().getLock(), [&] { peak.setGain (0.5); }, 30));
+
+    EQBand alone;
+    alone.setName ("alone");
+    alone.setBandType (peak.getBandType());
+    alone.setFrequencyRange (peak.getMinFrequency(), peak.getMaxFrequency());
+    alone.setFrequency (peak.getFrequency().getValue());
+    alone.setWidth (peak.getWidthParameter().getValue());
+    alone.setGain (0.5);
+    alone.prepare (128, s->getRate());
+    EXPECT_EQ (peak.getCoefficientsForBlock().b0, alone.getCoefficients().b0);
+    EXPECT_EQ (peak.getCoefficientsForBlock().a1, alone.getCoefficients().a1);
 }

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "FilterMeasure.h"
+#include "HeldLock.h"
 
 #include "Orbolib/fx/BandFilterState.h"
 #include "Orbolib/fx/EQBand.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -359,4 +361,59 @@ TEST (EQBand, oversamplingMovesNoFrequencyAndABlockAllocatesNothing)
     EXPECT_NEAR (dB (m[1].above), dB (m[0].above), 0.05);
     EXPECT_LT (m[0].below, m[0].centre);
     EXPECT_LT (m[0].above, m[0].centre);
+}
+
+TEST (EQBand, onlyANewRateMovesTheCoefficientsAndTellsTheFrequencysListeners)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (EQBand&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"prepared again at the same rate", [] (EQBand& b) { b.prepare (64, 44100.0); }, false},
+        {"told the same processing rate", [] (EQBand& b) { b.processingRateChanged (44100.0); }, false},
+        {"prepared at a new rate", [] (EQBand& b) { b.prepare (64, 48000.0); }, true},
+        {"oversampled", [] (EQBand& b) { b.getRealtimeOverSampler().getRatio().setValue (1.0); }, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EQBand band;
+        band.setGain (0.8);
+        band.prepare (64, 44100.0);
+        ChangeCounter told (band.getFrequency());
+        told.take();
+        const auto before = band.getCoefficients();
+
+        c.act (band);
+        EXPECT_EQ (told.take() > 0, c.changes);
+        EXPECT_EQ (band.getCoefficients().a1 != before.a1, c.changes);
+    }
+}
+
+TEST (EQBand, anEditDuringABlockLandsWholeAfterIt)
+{
+    EQBand band;
+    band.prepare (64, 44100.0);
+    EQBand expected;
+    expected.prepare (64, 44100.0);
+    expected.setGain (0.8);
+    expected.setFrequency (0.3);
+
+    // The block holds the coefficient lock: the edit waits for it, and only then is the set new.
+    EXPECT_FALSE (endsWhileLockIsHeld (
+        band.getCoefficientLock(), [&] { band.setGain (0.8); }, 30));
+    EXPECT_FALSE (endsWhileLockIsHeld (
+        band.getCoefficientLock(), [&] { band.setFrequency (0.3); }, 30));
+
+    const auto got = band.getCoefficientsForBlock();
+    const auto want = expected.getCoefficients();
+    EXPECT_EQ (got.b0, want.b0);
+    EXPECT_EQ (got.b1, want.b1);
+    EXPECT_EQ (got.b2, want.b2);
+    EXPECT_EQ (got.a1, want.a1);
+    EXPECT_EQ (got.a2, want.a2);
 }

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
 #include "FactoryChecks.h"
+#include "HeldLock.h"
 
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "Orbolib/fx/LumoStrip.h"
@@ -285,6 +286,36 @@ TEST (LumoStrip, theAttackAndReleaseCoefficientsFollowTheirValuesAndTheRate)
         EXPECT_DOUBLE_EQ (_mm_cvtsd_f64 (s.attackCoefficient), c.expectedAttack);
         EXPECT_DOUBLE_EQ (_mm_cvtsd_f64 (s.releaseCoefficient), c.expectedRelease);
         EXPECT_EQ (s.rate, c.atRate);
+    }
+}
+
+TEST (LumoStrip, anAttackOrReleaseEditDuringABlockLandsAfterIt)
+{
+    struct Case
+    {
+        const char* what;
+        PercentageParameter& (LumoStrip::*parameter)();
+        double (*coefficient) (double, double) noexcept;
+        __m128d LumoStrip::StripGainSmoother::*stored;
+    };
+    const Case cases[] = {
+        {"attack", &LumoStrip::getAttack, &LumoStrip::attackCoefficient,
+         &LumoStrip::StripGainSmoother::attackCoefficient},
+        {"release", &LumoStrip::getRelease, &LumoStrip::releaseCoefficient,
+         &LumoStrip::StripGainSmoother::releaseCoefficient},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto l = makeLumo();
+        const auto before = _mm_cvtsd_f64 (l->getGainSmoother().*c.stored);
+
+        // The block holds the realtime lock: the new coefficient waits until it has ended.
+        EXPECT_FALSE (endsWhileLockIsHeld (
+            l->getRealtimeOverSampler().getLock(), [&] { ((*l).*c.parameter)().setValue (0.7); }, 30));
+        EXPECT_NE (_mm_cvtsd_f64 (l->getGainSmoother().*c.stored), before);
+        EXPECT_EQ (_mm_cvtsd_f64 (l->getGainSmoother().*c.stored), c.coefficient (0.7, rate));
     }
 }
 

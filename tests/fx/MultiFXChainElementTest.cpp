@@ -1,9 +1,23 @@
 #include "ChainTestTypes.h"
 
+#include "Orbolib/fx/TOLMA.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
+std::unique_ptr<TOLMA> makeTolma()
+{
+    return std::unique_ptr<TOLMA> (dynamic_cast<TOLMA*> (TOLMA::registerFactory()->create (nullptr)));
+}
+
+void setOversampling (MultiFXChainElement& e, int ratio, int mode)
+{
+    e.getRealtimeOverSampler().getType().setValue (mode);
+    e.getRealtimeOverSampler().getRatio().setValue (ratio);
+}
 } // namespace
 
 TEST (MultiFXChainElement, aNewElementHasTheBaseDefaults)
@@ -126,4 +140,75 @@ TEST (MultiFXChainElement, prepareSizesForTheBlockAndTheFactor)
     e.getRealtimeOverSampler().getRatio().setValue (2.0);
     EXPECT_GE (e.gain->buffer.capacity, 512);
     EXPECT_GE (e.getWorkBuffer().getCapacity(), 512);
+}
+
+TEST (MultiFXChainElement, theBlockAfterARateOrLatencyChangeAllocatesNothing)
+{
+    // A dry copy runs through a ring of the extra latency (TOLMA's look-ahead follows the
+    // processing rate), and the filter path needs its histories: both must have been sized for
+    // the new settings before the next block.
+    constexpr int block = 256;
+    constexpr int linear = MultiOverSampler::linearPhaseMode;
+    constexpr int polyphase = MultiOverSampler::polyphaseMode;
+    using Change = std::function<void (MultiFXChain&, MultiFXChainElement&)>;
+
+    const auto oversampling = [] (int ratio, int mode) -> Change
+    { return [=] (MultiFXChain&, MultiFXChainElement& e) { setOversampling (e, ratio, mode); }; };
+
+    struct Case
+    {
+        const char* name;
+        bool tolma;
+        int ratio;
+        int mode;
+        Change change;
+        bool growsRing;
+    };
+
+    const Case cases[] = {
+        {"x1 to x2", true, 0, linear, oversampling (1, linear), true},
+        {"x2 to x4", true, 1, linear, oversampling (2, linear), true},
+        {"polyphase x2 to x4", true, 1, polyphase, oversampling (2, polyphase), true},
+        {"linear to polyphase", true, 2, linear, oversampling (2, polyphase), false},
+        {"polyphase to linear", true, 2, polyphase, oversampling (2, linear), false},
+        {"rate 44.1 to 96 kHz", true, 1, linear,
+         [] (MultiFXChain& c, MultiFXChainElement&) { c.prepare (block, 96000.0); }, true},
+        {"extra latency alone", false, 1, linear,
+         [] (MultiFXChain&, MultiFXChainElement& e)
+         {
+             static_cast<CurveElement&> (e).extraLatency = 300;
+             e.latencyChanged();
+         },
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MultiFXChain chain (0);
+        chain.prepare (block, 44100.0);
+        MultiFXChainElement* e =
+            c.tolma ? static_cast<MultiFXChainElement*> (makeTolma().release()) : new CurveElement();
+        e->moveToList (&chain, -1, nullptr);
+        e->getDry().setValue (0.5);
+        setOversampling (*e, c.ratio, c.mode);
+
+        const auto input = noiseBlock (block);
+        for (int i = 0; i < 2; ++i)
+        {
+            auto b = input;
+            chain.processDoubleBlock (b);
+        }
+
+        const int ringBefore = e->getDryDelayRing().getSize();
+        c.change (chain, *e);
+        if (c.growsRing)
+            ASSERT_GT (e->getExtraLatency(), ringBefore);
+
+        auto b = input;
+        AllocationCounter counter;
+        chain.processDoubleBlock (b);
+        EXPECT_EQ (counter.getCount(), 0) << counter.getLargest() << " bytes";
+        EXPECT_EQ (e->getDryDelayRing().getSize(), e->getExtraLatency());
+    }
 }

@@ -1,4 +1,5 @@
 #include "ChainTestTypes.h"
+#include "ToneDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,52 @@ TEST (MultiFXChain, emptyAndDisabledChainsPassAudioThrough)
     // A muted element is not counted.
     e->setMuted (true);
     EXPECT_EQ (disabled.getLatencySamples(), 0);
+}
+
+TEST (MultiFXChain, itsLatencyIsTheMeasuredDelayOfItsElements)
+{
+    // The dry copy is taken and added at the processing rate, so it shares the round trip.
+    constexpr int polyphase = MultiOverSampler::polyphaseMode;
+    constexpr int linear = MultiOverSampler::linearPhaseMode;
+
+    struct Oversampling
+    {
+        int ratio, mode;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Oversampling> elements;
+        double dry;
+    };
+
+    const Case cases[] = {{"x1", {{0, polyphase}}, 0.0},
+                          {"polyphase x2", {{1, polyphase}}, 0.0},
+                          {"polyphase x4 with dry", {{2, polyphase}}, 0.5},
+                          {"linear x8 with dry", {{3, linear}}, 0.5},
+                          {"polyphase x4, then linear x2", {{2, polyphase}, {1, linear}}, 0.0}};
+
+    for (const double rate : {44100.0, 48000.0})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (rate));
+            MultiFXChain chain (0);
+            chain.prepare (256, rate);
+            for (const auto& o : c.elements)
+            {
+                auto* e = new CurveElement();
+                e->moveToList (&chain, -1, nullptr);
+                e->getDry().setValue (c.dry);
+                e->getRealtimeOverSampler().getType().setValue (o.mode);
+                e->getRealtimeOverSampler().getRatio().setValue (o.ratio);
+            }
+
+            const auto measured =
+                ToneDelay::measure ([&] (SSE2Buffer& block) { chain.processDoubleBlock (block); }, rate, 0);
+            EXPECT_NEAR (measured.gain, std::pow (1.0 + c.dry, (double)c.elements.size()), 0.01);
+            EXPECT_NEAR (measured.frames, chain.getLatencySamples(), 0.5);
+        }
 }
 
 TEST (MultiFXChain, anUnknownTypeIsSkippedAndTheOthersLoadInOrder)

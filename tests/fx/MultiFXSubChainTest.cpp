@@ -36,7 +36,7 @@ TEST (MultiFXSubChain, latencyIsTheNestedLatencyOverTheFactorPlusItsOwn)
         int expected;
     };
 
-    for (auto c : {Case{false, 31}, Case{true, 31 + 48}})
+    for (auto c : {Case{false, 31 + 3}, Case{true, 31 + 48}})
     {
         MultiFXSubChain sub;
         setFactorTwo (sub, c.linearPhase);

@@ -1,10 +1,17 @@
 #include "NestedChainTypes.h"
 
+#include "Orbolib/fx/CompStrip.h"
+#include "Orbolib/fx/EQBand.h"
+#include "Orbolib/fx/LumoStrip.h"
 #include "Orbolib/fx/MultiFxRenderThread.h"
+#include "Orbolib/fx/TOLMA.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -41,10 +48,12 @@ public:
     {
         entered.fetch_add (1);
 
-        if (gate != nullptr && entered.load() == 1)
+        if (entered.load() == gateAt)
         {
-            reachedGate->signal();
-            gate->wait (10000);
+            if (reachedGate != nullptr)
+                reachedGate->signal();
+            if (gate != nullptr)
+                gate->wait (10000);
         }
 
         if (sleepMs > 0)
@@ -72,10 +81,27 @@ public:
     std::atomic<int> entered{0};
     std::atomic<int> left{0};
     std::atomic<int> restarts{0};
+    // Stands for a chunk whose work takes that long.
     int sleepMs = 0;
+
+    // On the call numbered gateAt: reachedGate is signalled, then the call waits for gate.
+    int gateAt = 1;
     juce::WaitableEvent* gate = nullptr;
     juce::WaitableEvent* reachedGate = nullptr;
 };
+
+// Delivers messages for the given time; false as soon as the condition stops holding.
+bool holdsWhilePumping (const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        pumpMessages (5);
+        if (!condition())
+            return false;
+    }
+    return true;
+}
 
 struct RenderRig
 {
@@ -95,6 +121,21 @@ struct RenderRig
     }
 
     bool finish() { return thread.waitForThreadToExit (20000); }
+
+    // The owner's wiring: the thread hears the chain's relay and the chain itself.
+    void listen()
+    {
+        chain.getChangeRelay().addChangeListener (&thread);
+        chain.addChangeListener (&thread);
+    }
+
+    void stopListening()
+    {
+        chain.getChangeRelay().removeChangeListener (&thread);
+        chain.removeChangeListener (&thread);
+    }
+
+    bool isIdleAndComplete() const { return !thread.isThreadRunning() && thread.getProgress() == 1.0; }
 
     ModulationRig modulation;
     juce::CriticalSection processingLock;
@@ -189,26 +230,24 @@ TEST (MultiFxRenderThread, aParameterChangeRestartsTheRenderFromTheBeginning)
 {
     RenderRig rig (makeInput (2, 512 * 40));
     auto* watcher = rig.addWatcher();
-    watcher->sleepMs = 5;
-    rig.chain.getChangeRelay().addChangeListener (&rig.thread);
-    rig.chain.addChangeListener (&rig.thread);
+    rig.listen();
+
+    // The render waits in its third chunk until the edit is made.
+    juce::WaitableEvent gate, reached;
+    watcher->gateAt = 3;
+    watcher->gate = &gate;
+    watcher->reachedGate = &reached;
 
     rig.thread.startRender();
-    while (watcher->entered.load() < 3)
-        juce::Thread::sleep (1);
-
+    ASSERT_TRUE (reached.wait (10000));
     watcher->gain->setValue (0.5);
+    gate.signal();
 
     // The change reaches the thread through the chain's relay on the message thread.
-    for (int i = 0; i < 500 && watcher->restarts.load() == 0; ++i)
-        pumpMessages (10);
-    ASSERT_TRUE (rig.finish());
+    ASSERT_TRUE (pumpUntil ([&] { return watcher->restarts.load() > 0 && rig.isIdleAndComplete(); }));
+    rig.stopListening();
 
-    rig.chain.getChangeRelay().removeChangeListener (&rig.thread);
-    rig.chain.removeChangeListener (&rig.thread);
-
-    EXPECT_GE (watcher->restarts.load(), 1);
-    EXPECT_EQ (rig.thread.getProgress(), 1.0);
+    EXPECT_EQ (rig.thread.getNumRendersStarted(), 2);
 
     // The completed render is the one with the new value.
     const auto* out = rig.thread.getPublishedOutput();
@@ -217,26 +256,163 @@ TEST (MultiFxRenderThread, aParameterChangeRestartsTheRenderFromTheBeginning)
     EXPECT_EQ (out->getChannelData (1)[5 + 20000], 0.5f * sampleAt (1, 20000));
 }
 
+TEST (MultiFxRenderThread, anEditUndoneBeforeItsMessageStillGivesARenderOfOneSetting)
+{
+    // The render sees the edit between two chunks; it is undone before the message thread hears
+    // of it, so the settings are the start's again, but a chunk was rendered with the edit.
+    RenderRig rig (makeInput (2, 512 * 8));
+    auto* watcher = rig.addWatcher();
+    rig.listen();
+
+    juce::WaitableEvent gate, reached;
+    watcher->gateAt = 2;
+    watcher->gate = &gate;
+    watcher->reachedGate = &reached;
+
+    rig.thread.startRender();
+    ASSERT_TRUE (reached.wait (10000));
+    watcher->gain->setValue (0.5);
+    gate.signal();
+
+    // The render gives up at its next chunk, without publishing.
+    ASSERT_TRUE (rig.thread.waitForThreadToExit (10000));
+    EXPECT_EQ (rig.thread.getProgress(), 0.0);
+    EXPECT_EQ (rig.thread.getPublishedOutput(), nullptr);
+    watcher->gain->setValue (1.0);
+
+    ASSERT_TRUE (pumpUntil ([&] { return rig.isIdleAndComplete(); }));
+    EXPECT_TRUE (holdsWhilePumping ([&] { return rig.thread.getNumRendersStarted() == 2; }, 200));
+    rig.stopListening();
+
+    ASSERT_NE (rig.thread.getPublishedOutput(), nullptr);
+    expectTrimmedCopy (*rig.thread.getPublishedOutput(), *rig.input, 1);
+}
+
+TEST (MultiFxRenderThread, theRenderOfEachBandUnitCompletesOnceIdlesAndRendersAgainAfterAnEdit)
+{
+    struct Case
+    {
+        const char* unit;
+        std::function<MultiFXChainElement*()> make;
+        std::function<void (MultiFXChainElement&)> edit;
+    };
+
+    const Case cases[] = {
+        {"EQ band", [] { return new EQBand(); },
+         [] (MultiFXChainElement& e) { dynamic_cast<EQBand&> (e).setGain (0.5); }},
+        {"TOLMA", [] { return new TOLMA(); },
+         [] (MultiFXChainElement& e) { dynamic_cast<TOLMA&> (e).getHighPass().setValue (0.5); }},
+        {"KA-V-E-L",
+         []
+         {
+             // Compressing, so its reduction meter moves while the render runs.
+             auto* strip = new CompStrip();
+             auto& threshold = strip->getCompressor().getThreshold();
+             strip->getCompressorState().setValue (1.0);
+             threshold.setValue (threshold.getMinimum());
+             return strip;
+         },
+         [] (MultiFXChainElement& e) { dynamic_cast<CompStrip&> (e).getPeak1().setGain (0.5); }},
+        {"Lumofex", [] { return new LumoStrip(); },
+         [] (MultiFXChainElement& e) { dynamic_cast<LumoStrip&> (e).getThreshold().setValue (-20.0); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.unit);
+        auto input = std::make_unique<Buffer>();
+        input->setSize (2, 4096);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 4096; ++k)
+                input->getChannelData (ch)[k] = 0.8f * (float)std::sin (0.07 * k + ch);
+
+        RenderRig rig (std::move (input));
+        auto* unit = c.make();
+        unit->moveToList (&rig.chain, -1, nullptr);
+        rig.listen();
+
+        rig.thread.startRender();
+        ASSERT_TRUE (pumpUntil ([&] { return rig.isIdleAndComplete(); }));
+        const auto* first = rig.thread.getPublishedOutput();
+        ASSERT_NE (first, nullptr);
+
+        // Its own preparation and its meters tell the relay things; none of them is an edit.
+        EXPECT_TRUE (holdsWhilePumping (
+            [&]
+            { return rig.thread.getNumRendersStarted() == 1 && rig.thread.getPublishedOutput() == first; },
+            400));
+
+        c.edit (*unit);
+        ASSERT_TRUE (
+            pumpUntil ([&] { return rig.thread.getNumRendersStarted() == 2 && rig.isIdleAndComplete(); }));
+        EXPECT_NE (rig.thread.getPublishedOutput(), first);
+        EXPECT_TRUE (holdsWhilePumping (
+            [&] { return rig.thread.getNumRendersStarted() == 2 && rig.isIdleAndComplete(); }, 200));
+
+        rig.stopListening();
+    }
+}
+
+TEST (MultiFxRenderThread, onlyAPreparationAtANewRateRendersAgain)
+{
+    RenderRig rig (makeInput (2, 1000));
+    auto* band = new EQBand();
+    band->setGain (0.5);
+    band->moveToList (&rig.chain, -1, nullptr);
+    rig.listen();
+
+    rig.thread.startRender();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.isIdleAndComplete(); }));
+
+    // Prepared again at the same rate: nothing changed, so nothing is told.
+    rig.chain.prepare (512, 44100.0);
+    EXPECT_TRUE (holdsWhilePumping ([&] { return rig.thread.getNumRendersStarted() == 1; }, 200));
+
+    // At a new rate the band's coefficients move, and the render follows them.
+    rig.thread.stopRender();
+    rig.chain.prepare (512, 48000.0);
+    ASSERT_TRUE (pumpUntil ([&] { return rig.isIdleAndComplete(); }));
+    EXPECT_EQ (rig.thread.getNumRendersStarted(), 2);
+    EXPECT_EQ (band->BiquadPeakEQCoeffs::getSampleRate(), 48000.0);
+    rig.stopListening();
+}
+
 TEST (MultiFxRenderThread, aSlowChunkIsWaitedForNeverKilled)
 {
     RenderRig rig (makeInput (2, 2000));
     auto* watcher = rig.addWatcher();
     watcher->sleepMs = 400;
+    juce::WaitableEvent reached;
+    watcher->reachedGate = &reached;
 
     rig.thread.startRender();
-    while (watcher->entered.load() < 1)
-        juce::Thread::sleep (1);
+    ASSERT_TRUE (reached.wait (10000));
 
     // Longer than both waits the chain's change used to allow.
     rig.thread.stopRender();
     EXPECT_FALSE (rig.thread.isThreadRunning());
     EXPECT_EQ (watcher->left.load(), watcher->entered.load());
-    EXPECT_EQ (rig.thread.getProgress(), 0.256);
+
+    // The first chunk was done, but a stopped render never looks even partly done.
+    EXPECT_EQ (watcher->progressSeen, std::vector<double>{0.0});
+    EXPECT_EQ (rig.thread.getProgress(), 0.0);
     EXPECT_EQ (rig.thread.getPublishedOutput(), nullptr);
 
     // The chain's lock is free again.
     EXPECT_TRUE (rig.chain.getLock().tryEnter());
     rig.chain.getLock().exit();
+}
+
+TEST (MultiFxRenderThread, aCompletedRenderStoppedForANewSampleNoLongerLooksComplete)
+{
+    RenderRig rig (makeInput (2, 300));
+    rig.addWatcher();
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.finish());
+    ASSERT_EQ (rig.thread.getProgress(), 1.0);
+
+    rig.thread.stopRender();
+    EXPECT_EQ (rig.thread.getProgress(), 0.0);
 }
 
 TEST (MultiFxRenderThread, aModulatedParameterRendersWithOneConstantPerChunk)
@@ -320,7 +496,10 @@ TEST (MultiFxRenderThread, theChainsPrepareAndReleaseWaitForItsLock)
 
     for (bool prepare : {true, false})
     {
-        std::atomic<bool> done{false};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+
         chain.getLock().enter();
         std::thread other (
             [&]
@@ -329,13 +508,21 @@ TEST (MultiFxRenderThread, theChainsPrepareAndReleaseWaitForItsLock)
                     chain.prepare (64, 44100.0);
                 else
                     chain.releaseResources();
+
+                const std::lock_guard<std::mutex> guard (mutex);
                 done = true;
+                changed.notify_all();
             });
 
-        juce::Thread::sleep (30);
-        EXPECT_FALSE (done.load()) << (prepare ? "prepare" : "release");
+        // A call that ignored the lock would end well within the wait.
+        {
+            std::unique_lock<std::mutex> wait (mutex);
+            EXPECT_FALSE (changed.wait_for (wait, std::chrono::milliseconds (30), [&] { return done; }))
+                << (prepare ? "prepare" : "release");
+        }
+
         chain.getLock().exit();
         other.join();
-        EXPECT_TRUE (done.load());
+        EXPECT_TRUE (done);
     }
 }

@@ -2,6 +2,7 @@
 #include "AllocationCounter.h"
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "TestHelpers.h"
+#include "ToneDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -145,22 +146,28 @@ TEST (MultiOverSampler, listenersHearTheEffectiveProcessingRate)
 TEST (MultiOverSampler, latencyFollowsTheFilterPath)
 {
     // A polyphase factor that is not a power of two runs the FIR: the half-band cascade could
-    // only change the rate by 2^stages while the listeners are told the factor.
+    // only change the rate by 2^stages while the listeners are told the factor. The half-band
+    // cascade delays by its rounded group delay at 1 kHz.
     struct Case
     {
         const char* name;
         Settings settings;
         int latency;
         int factor;
+        bool fir;
     };
 
-    for (const auto& c :
-         {Case{"linear x1", {0, 1, 20000.0}, 0, 1}, Case{"linear x2", {1, 1, 20000.0}, latency, 2},
-          Case{"linear x3", {0, 1, 100000.0}, latency, 3}, Case{"linear x16", {4, 1, 20000.0}, latency, 16},
-          Case{"polyphase x1", {0, 0, 20000.0}, 0, 1}, Case{"polyphase x2", {1, 0, 20000.0}, 0, 2},
-          Case{"polyphase x4", {2, 0, 20000.0}, 0, 4}, Case{"polyphase x2 by minRate", {0, 0, 50000.0}, 0, 2},
-          Case{"polyphase x3 by minRate", {0, 0, 100000.0}, latency, 3},
-          Case{"polyphase x5 by minRate", {1, 0, 200000.0}, latency, 5}})
+    for (const auto& c : {Case{"linear x1", {0, 1, 20000.0}, 0, 1, false},
+                          Case{"linear x2", {1, 1, 20000.0}, latency, 2, true},
+                          Case{"linear x3", {0, 1, 100000.0}, latency, 3, true},
+                          Case{"linear x16", {4, 1, 20000.0}, latency, 16, true},
+                          Case{"polyphase x1", {0, 0, 20000.0}, 0, 1, false},
+                          Case{"polyphase x2", {1, 0, 20000.0}, 3, 2, false},
+                          Case{"polyphase x4", {2, 0, 20000.0}, 5, 4, false},
+                          Case{"polyphase x64", {6, 0, 20000.0}, 7, 64, false},
+                          Case{"polyphase x2 by minRate", {0, 0, 50000.0}, 3, 2, false},
+                          Case{"polyphase x3 by minRate", {0, 0, 100000.0}, latency, 3, true},
+                          Case{"polyphase x5 by minRate", {1, 0, 200000.0}, latency, 5, true}})
     {
         MultiOverSampler os (latency);
         MultiOverSampler::Renderer renderer (os);
@@ -168,8 +175,49 @@ TEST (MultiOverSampler, latencyFollowsTheFilterPath)
 
         EXPECT_EQ (os.getFactor(), c.factor) << c.name;
         EXPECT_EQ (os.getLatencySamples(), c.latency) << c.name;
-        EXPECT_EQ (renderer.isUsingFIR(), c.latency != 0) << c.name << ": the renderer picks the same path";
+        EXPECT_EQ (renderer.isUsingFIR(), c.fir) << c.name << ": the renderer picks the same path";
     }
+}
+
+TEST (MultiOverSampler, aToneThroughTheRoundTripComesOutLateByTheReportedLatency)
+{
+    // Measured on the signal: phase at 1 kHz, the period picked by the energy centroid.
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+    };
+
+    const Case cases[] = {{"linear x2", {1, 1, 20000.0}},     {"linear x4", {2, 1, 20000.0}},
+                          {"linear x8", {3, 1, 20000.0}},     {"linear x16", {4, 1, 20000.0}},
+                          {"linear x64", {6, 1, 20000.0}},    {"polyphase x2", {1, 0, 20000.0}},
+                          {"polyphase x4", {2, 0, 20000.0}},  {"polyphase x8", {3, 0, 20000.0}},
+                          {"polyphase x16", {4, 0, 20000.0}}, {"polyphase x32", {5, 0, 20000.0}},
+                          {"polyphase x64", {6, 0, 20000.0}}, {"polyphase x3 by minRate", {0, 0, 100000.0}},
+                          {"polyphase x1", {0, 0, 20000.0}}};
+
+    for (const double rate : {44100.0, 48000.0})
+        for (const auto& c : cases)
+            for (const int lane : {0, 1})
+            {
+                SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (rate) + ", lane " +
+                              juce::String (lane));
+                MultiOverSampler os (latency);
+                MultiOverSampler::Renderer renderer (os);
+                apply (os, rate, c.settings);
+
+                SSE2Buffer up;
+                const auto measured = ToneDelay::measure (
+                    [&] (SSE2Buffer& block)
+                    {
+                        renderer.upsample (block, up);
+                        renderer.downsample (up, block);
+                    },
+                    rate, lane);
+
+                EXPECT_NEAR (measured.gain, 1.0, 0.01);
+                EXPECT_NEAR (measured.frames, os.getLatencySamples(), 0.5);
+            }
 }
 
 TEST (MultiOverSampler, roundTripChangesFrameCountsByTheFactorAndDelaysByTheLatency)

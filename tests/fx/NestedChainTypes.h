@@ -59,7 +59,8 @@ template <class T> T* makeNesting (const juce::String& typeName)
     return dynamic_cast<T*> (MultiFXChainElemtentManager::getInstance()->createElementFromXml (&e));
 }
 
-// Ratio index 1 is factor 2; linear phase adds the oversampler's own latency of 48 frames.
+// Ratio index 1 is factor 2; the oversampler adds its own latency: 48 frames in linear phase,
+// 3 in polyphase.
 inline void setFactorTwo (MultiFXChainElement& e, bool linearPhase)
 {
     e.getRealtimeOverSampler().getType().setValue (linearPhase ? MultiOverSampler::linearPhaseMode

@@ -286,12 +286,16 @@ TEST (QLamp, allocatesNothingPerBlock)
     auto block = makeBlock (blockSize, 1.5, -0.7);
     q->processDoubleBlock (block);
 
-    AllocationCounter counter;
+    // Only the blocks count: a change on the message thread posts its change message, which may
+    // grow JUCE's queue, depending on what earlier tests left in it.
+    int allocations = 0;
     for (int type = 0; type <= 4; ++type)
     {
         q->getType().setValue (type);
+        AllocationCounter counter;
         for (int i = 0; i < 4; ++i)
             q->processDoubleBlock (block);
+        allocations += counter.getCount();
     }
-    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (allocations, 0);
 }

@@ -44,6 +44,7 @@ TEST_F (SignalPath, aGrowingExtraLatencySilencesTheFirstDryFrames)
     EXPECT_DOUBLE_EQ (lane (block, 0, 0), 1.0);
 
     e->extraLatency = 64;
+    e->latencyChanged();
     block = makeBlock (64, 1.0, 1.0);
     chain.processDoubleBlock (block);
     for (int k = 0; k < 64; ++k)

@@ -1,3 +1,4 @@
+#include "BusTestTypes.h"
 #include "NestedChainTypes.h"
 
 #include <gtest/gtest.h>
@@ -262,4 +263,42 @@ TEST (SplitChain, theScratchFollowsTheFactorAndALongerCallGrowsIt)
     split.processStereoFrames (frames, nullptr);
     EXPECT_GE (split.getScratchCapacity(), 1000);
     EXPECT_EQ (leftOf (frames, 999), 2.0 * leftOf (input, 999));
+}
+
+TEST (SplitChain, aLatencyChangeInsideABranchReachesTheBusList)
+{
+    // A branch element's oversampling change, and an element joining a branch, move the split's
+    // latency; the list delays the other bus by it.
+    TestBusList list;
+    auto* holder = list.addBus();
+    auto* other = list.addBus();
+    list.prepare (64, 44100.0);
+    auto* split = makeNesting<SplitChain> ("SplitChain");
+    ASSERT_NE (split, nullptr);
+    split->moveToList (holder, -1, nullptr);
+    setFactorTwo (*split, false);
+    auto* inner = new CurveElement();
+    inner->moveToList (&split->getBranchA(), -1, nullptr);
+
+    const auto otherDelayBecomes = [&] (int frames)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+        while (other->getDelayRing().ring.getSize() != frames &&
+               juce::Time::getMillisecondCounter() < deadline)
+            pumpMessages (5);
+        return other->getDelayRing().ring.getSize() == frames;
+    };
+
+    // The split's own x2 (3 frames), then its branch's linear x2 at the processing rate (48 / 2).
+    EXPECT_TRUE (otherDelayBecomes (3));
+    inner->getRealtimeOverSampler().getType().setValue (MultiOverSampler::linearPhaseMode);
+    inner->getRealtimeOverSampler().getRatio().setValue (1.0);
+    ASSERT_EQ (holder->getLatencySamples(), 24 + 3);
+    EXPECT_TRUE (otherDelayBecomes (24 + 3));
+
+    (new FixedLatencyElement (40))->moveToList (&split->getBranchB(), -1, nullptr);
+    ASSERT_EQ (holder->getLatencySamples(), 24 + 3);
+    (new FixedLatencyElement (60))->moveToList (&split->getBranchB(), -1, nullptr);
+    ASSERT_EQ (holder->getLatencySamples(), 50 + 3);
+    EXPECT_TRUE (otherDelayBecomes (50 + 3));
 }

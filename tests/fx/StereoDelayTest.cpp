@@ -185,7 +185,8 @@ TEST (StereoDelay, theFactorChangesNoDelayTimeInsideAChain)
         int allocations = 0;
         for (int start = 0; start < 12288; start += blockSize)
         {
-            SSE2Buffer block (blockSize);
+            // A new buffer's frames are not zeroed: every frame is set.
+            auto block = makeBlock (blockSize, 0.0, 0.0);
             block[0] = _mm_set_pd (0.0, start == 0 ? 1.0 : 0.0);
             {
                 AllocationCounter counter;

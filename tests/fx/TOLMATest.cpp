@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
 #include "FactoryChecks.h"
+#include "HeldLock.h"
 
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "Orbolib/fx/MultiFXChain.h"
@@ -275,6 +276,34 @@ TEST (TOLMA, theHighPassRemovesDC)
     EXPECT_EQ (t->getSection (0).getBandType(), 5);
     EXPECT_NEAR (t->getSection (0).getFrequency().getFrequency(), 20.0 * std::pow (1000.0, 0.2), 1e-6);
     EXPECT_LT (std::abs (settledLevel (*t, 0.5, 200)), 1e-6);
+}
+
+TEST (TOLMA, aHighPassEditDuringABlockLandsWholeAfterIt)
+{
+    auto edited = makeTolma();
+    auto fresh = makeTolma();
+    for (auto* t : {edited.get(), fresh.get()})
+    {
+        t->prepare (blockSize, rate);
+        t->getFollower().getRatio().setValue (0.0);
+        t->getClipper().setValue (0.0);
+    }
+    fresh->getHighPass().setValue (0.6);
+
+    // The sections a block reads change only once the block holding the lock has ended.
+    EXPECT_FALSE (endsWhileLockIsHeld (
+        edited->getRealtimeOverSampler().getLock(), [&] { edited->getHighPass().setValue (0.6); }, 30));
+
+    for (int b = 0; b < 4; ++b)
+    {
+        auto a = makeBlock (blockSize, 0.5, -0.25);
+        auto e = a;
+        edited->processStereoFrames (a, nullptr);
+        fresh->processStereoFrames (e, nullptr);
+        for (int k = 0; k < blockSize; ++k)
+            for (int l = 0; l < 2; ++l)
+                ASSERT_EQ (lane (a, k, l), lane (e, k, l)) << "block " << b << " frame " << k;
+    }
 }
 
 TEST (TOLMA, buffersAreSizedAtPrepareAndNoBlockAllocates)
