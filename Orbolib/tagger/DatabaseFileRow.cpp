@@ -1,0 +1,7 @@
+#include "DatabaseFileRow.h"
+
+DatabaseFileRow::DatabaseFileRow (FileReciever& database)
+    : juce::PropertyComponent ("db")
+    , receiver (&database)
+{
+}

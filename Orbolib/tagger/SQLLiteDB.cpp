@@ -1,0 +1,293 @@
+#include "SQLLiteDB.h"
+#include "SQLLiteDBClient.h"
+#include "SQLLiteTransaction.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+std::atomic<int> SQLLiteDB::busyTimeoutMs{SQLLiteDB::defaultBusyTimeoutMs};
+
+void SQLLiteDB::setBusyTimeout (int milliseconds)
+{
+    busyTimeoutMs.store (juce::jmax (0, milliseconds));
+}
+
+int SQLLiteDB::getBusyTimeout()
+{
+    return busyTimeoutMs.load();
+}
+
+sqlite3* SQLLiteDB::openConnection (const juce::File& f, int* resultCode)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open (f.getFullPathName().toRawUTF8(), &db);
+
+    if (resultCode != nullptr)
+        *resultCode = rc;
+
+    // A failed open can still leave a handle that must be closed.
+    if (rc != SQLITE_OK)
+    {
+        sqlite3_close (db);
+        return nullptr;
+    }
+
+    sqlite3_busy_timeout (db, getBusyTimeout());
+    return db;
+}
+
+SQLLiteDB::SQLLiteDB()
+    : queryThread (std::make_unique<QueryThread> (*this))
+{
+}
+
+SQLLiteDB::SQLLiteDB (const juce::File& f)
+    : file (f)
+    , queryThread (std::make_unique<QueryThread> (*this))
+{
+}
+
+SQLLiteDB::~SQLLiteDB()
+{
+    // Never killed: it may hold the lock and the main connection.
+    queryThread->signalThreadShouldExit();
+    queryThread->waitForThreadToExit (-1);
+
+    close();
+    masterReference.clear();
+    results.clear();
+    queryThread.reset();
+}
+
+bool SQLLiteDB::acceptsFile (const juce::File& f)
+{
+    SQLLiteDB candidate (f);
+    return candidate.open();
+}
+
+void SQLLiteDB::receiveFile (const juce::File& f)
+{
+    switchToFile (f);
+}
+
+juce::File SQLLiteDB::getFile() const
+{
+    return file;
+}
+
+bool SQLLiteDB::switchToFile (const juce::File& f)
+{
+    const auto previous = file;
+    file = f;
+    close();
+
+    if (open() && connection != nullptr)
+    {
+        close();
+
+        for (int i = clients.size(); --i >= 0;)
+            if (auto* client = clients[i])
+                client->databaseChanged (*this);
+
+        return true;
+    }
+
+    file = previous;
+    return false;
+}
+
+bool SQLLiteDB::open()
+{
+    close();
+    connection = openConnection (file);
+    return connection != nullptr;
+}
+
+bool SQLLiteDB::close()
+{
+    if (connection == nullptr)
+        return false;
+
+    sqlite3_close (connection);
+    connection = nullptr;
+    return true;
+}
+
+bool SQLLiteDB::runQuery (const juce::String& sql, bool runNow, const juce::Array<juce::var>& values)
+{
+    if (!runNow)
+    {
+        // One run at a time: a run still going ends before the next text is set. Not under the
+        // lock, which that run takes.
+        queryThread->waitForThreadToExit (-1);
+        queryThread->setQuery (sql, values);
+        queryThread->startThread();
+        return false;
+    }
+
+    const juce::ScopedLock sl (lock);
+    queryThread->setQuery (sql, values);
+    queryThread->run();
+    return queryThread->lastRunSucceeded();
+}
+
+int SQLLiteDB::queryInt (const juce::String& sql, const juce::Array<juce::var>& values)
+{
+    auto* db = openConnection (file);
+    if (db == nullptr)
+        return -1;
+
+    int answer = -1;
+    sqlite3_stmt* statement = nullptr;
+
+    if (sqlite3_prepare_v2 (db, sql.toRawUTF8(), (int)sql.getNumBytesAsUTF8(), &statement, nullptr) ==
+            SQLITE_OK &&
+        statement != nullptr)
+    {
+        bindValues (statement, values);
+
+        if (sqlite3_step (statement) == SQLITE_ROW)
+            answer = sqlite3_column_int (statement, 0);
+    }
+
+    sqlite3_finalize (statement);
+    sqlite3_close (db);
+    return answer;
+}
+
+bool SQLLiteDB::testQuery (const juce::String& sql)
+{
+    return probe (sql) == SQLITE_OK;
+}
+
+int SQLLiteDB::probe (const juce::String& sql)
+{
+    int rc = SQLITE_CANTOPEN;
+
+    if (open())
+    {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2 (connection, sql.toRawUTF8(), (int)sql.getNumBytesAsUTF8(), &statement,
+                                 nullptr);
+        sqlite3_finalize (statement);
+    }
+
+    close();
+    return rc;
+}
+
+std::unique_ptr<SQLLiteTransaction> SQLLiteDB::createTransaction (const juce::String& sql)
+{
+    return std::make_unique<SQLLiteTransaction> (sql, *this);
+}
+
+void SQLLiteDB::addClient (SQLLiteDBClient* client)
+{
+    if (client == nullptr)
+        return;
+
+    clients.addIfNotAlreadyThere (client);
+    client->database = this;
+}
+
+void SQLLiteDB::bindValues (sqlite3_stmt* statement, const juce::Array<juce::var>& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+    {
+        const auto& v = values.getReference (i);
+        const int position = i + 1;
+
+        if (v.isInt())
+            sqlite3_bind_int (statement, position, (int)v);
+        else if (v.isInt64())
+            sqlite3_bind_int64 (statement, position, (juce::int64)v);
+        else if (v.isDouble())
+            sqlite3_bind_double (statement, position, (double)v);
+        else if (v.isString())
+        {
+            const auto text = v.toString();
+            sqlite3_bind_text (statement, position, text.toRawUTF8(), (int)text.getNumBytesAsUTF8(),
+                               SQLITE_TRANSIENT);
+        }
+    }
+}
+
+namespace
+{
+// The length of the well-formed UTF-8 sequence at the text, or 0: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no terminator inside.
+int wellFormedSequenceLength (const unsigned char* t)
+{
+    const auto continuation = [] (unsigned char c) { return (c & 0xc0) == 0x80; };
+    const unsigned char b = t[0];
+
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xc2 && b <= 0xdf)
+        return continuation (t[1]) ? 2 : 0;
+    if (b >= 0xe0 && b <= 0xef)
+    {
+        const unsigned char low = b == 0xe0 ? 0xa0 : 0x80, high = b == 0xed ? 0x9f : 0xbf;
+        return t[1] >= low && t[1] <= high && continuation (t[2]) ? 3 : 0;
+    }
+    if (b >= 0xf0 && b <= 0xf4)
+    {
+        const unsigned char low = b == 0xf0 ? 0x90 : 0x80, high = b == 0xf4 ? 0x8f : 0xbf;
+        return t[1] >= low && t[1] <= high && continuation (t[2]) && continuation (t[3]) ? 4 : 0;
+    }
+    return 0;
+}
+} // namespace
+
+juce::String SQLLiteDB::textFromUTF8 (const char* text)
+{
+    if (text == nullptr)
+        return {};
+
+    // JUCE sizes a string by decoding it and may then copy the raw bytes: a broken sequence from
+    // a damaged file would write past the end. So only well-formed UTF-8 reaches it.
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    const auto length = std::strlen (text);
+    juce::MemoryOutputStream clean (length + 1);
+    bool wellFormed = true;
+
+    for (size_t i = 0; i < length;)
+    {
+        if (const int n = wellFormedSequenceLength (bytes + i))
+        {
+            clean.write (bytes + i, (size_t)n);
+            i += (size_t)n;
+        }
+        else
+        {
+            clean.write ("\xef\xbf\xbd", 3);
+            wellFormed = false;
+            ++i;
+        }
+    }
+
+    if (wellFormed)
+        return juce::String::fromUTF8 (text, (int)length);
+
+    return juce::String::fromUTF8 (static_cast<const char*> (clean.getData()), (int)clean.getDataSize());
+}
+
+juce::String SQLLiteDB::columnText (sqlite3_stmt* statement, int column)
+{
+    return textFromUTF8 (reinterpret_cast<const char*> (sqlite3_column_text (statement, column)));
+}
+
+int SQLLiteDB::toInt (const juce::String& text)
+{
+    // Through a double: JUCE's integer parse overflows on "-2147483648", and a damaged file can
+    // hold any number there.
+    const double v = text.getDoubleValue();
+    if (!std::isfinite (v))
+        return 0;
+
+    return (int)juce::jlimit ((double)std::numeric_limits<int>::min(),
+                              (double)std::numeric_limits<int>::max(), std::trunc (v));
+}

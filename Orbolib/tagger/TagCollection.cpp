@@ -1,0 +1,6 @@
+#include "TagCollection.h"
+
+TagCollection::~TagCollection()
+{
+    clear (true);
+}
