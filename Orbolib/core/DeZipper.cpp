@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+DeZipper::SingleCoefficient::operator double() const noexcept
+{
+    const auto pair = owner.getCoefficients();
+    return keepHalf ? pair.keep : pair.approach;
+}
+
 DeZipper::DeZipper()
 {
     speed.setRecalculator (this);
@@ -16,7 +22,7 @@ void DeZipper::setSampleRate (double newSampleRate)
     if (!(std::isfinite (newSampleRate) && newSampleRate > 0.0))
         return;
 
-    sampleRate = newSampleRate;
+    sampleRate.store (newSampleRate);
     recompute();
 }
 
@@ -27,9 +33,19 @@ void DeZipper::recalculate (Parameter&)
 
 void DeZipper::recompute()
 {
-    // Beyond 1 the recursion overshoots (2 rings forever, more diverges); a restored speed can be
-    // anything, as restores run without clamping.
-    const auto a = 44100.0 / sampleRate * speed.getValue();
-    approach = std::isfinite (a) ? juce::jlimit (0.0, 1.0, a) : 0.0;
-    keep = 1.0 - approach;
+    // Host automation may change the speed on its thread while the message thread changes the
+    // rate: whoever stores last checks that its inputs still hold, so the pair settles on both.
+    for (;;)
+    {
+        const auto rate = sampleRate.load();
+        const auto s = speed.getValue();
+
+        // Beyond 1 the recursion overshoots (2 rings forever, more diverges); a restored speed can
+        // be anything, as restores run without clamping.
+        const auto a = 44100.0 / rate * s;
+        published.store (std::isfinite (a) ? juce::jlimit (0.0, 1.0, a) : 0.0);
+
+        if (rate == sampleRate.load() && (s == speed.getValue() || std::isnan (s)))
+            return;
+    }
 }

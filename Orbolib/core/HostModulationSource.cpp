@@ -50,7 +50,13 @@ juce::String HostModulationSource::getName() const
     if (slotIndex < 0)
         return ModulationSource::getName();
 
-    return hasConnections() ? targetName : juce::String ("--");
+    // Read from the target when asked: reports run on the host's thread too, where writing a
+    // String that the message thread reads would race.
+    for (int i = connections.size(); --i >= 0;)
+        if (auto* t = connections.getUnchecked (i)->getTarget())
+            return t->getName();
+
+    return "--";
 }
 
 void HostModulationSource::connectionAdded (ModulationConnection* connection)
@@ -81,20 +87,25 @@ void HostModulationSource::parameterChanged (Parameter& parameter, juce::UndoMan
         connections.getUnchecked (i)->value = v;
 }
 
-void HostModulationSource::report (ModulationConnection& connection, float v)
+namespace
 {
-    hostValue = v;
-    if (auto* t = connection.getTarget())
-        targetName = t->getName();
+// The source whose report runs on this thread. The host and the editor report at the same time
+// on their own threads; only the report's own echo on one thread is to be stopped.
+thread_local const HostModulationSource* reportingOnThisThread = nullptr;
+} // namespace
+
+void HostModulationSource::report (const Parameter& target, float v)
+{
+    hostValue.store (v, std::memory_order_relaxed);
 
     // The slot's write below sets the same value again, whose report would come back here.
-    if (reporting)
+    if (reportingOnThisThread == this)
         return;
 
     if (auto* slots = slotOwner.get())
     {
-        const juce::ScopedValueSetter<bool> guard (reporting, true);
-        slots->reportSlot (slotIndex, v);
+        const juce::ScopedValueSetter<const HostModulationSource*> guard (reportingOnThisThread, this);
+        slots->reportSlot (slotIndex, target, v);
     }
 }
 
@@ -116,5 +127,5 @@ void HostModulationConnection::reportToHost()
     auto* s = dynamic_cast<HostModulationSource*> (getSource());
     auto* p = dynamic_cast<Parameter*> (getTarget());
     if (s != nullptr && p != nullptr)
-        s->report (*this, (float)p->getNormalisedValue());
+        s->report (*p, (float)p->getNormalisedValue());
 }

@@ -4,6 +4,7 @@
 #include "ModulationSource.h"
 #include "ParameterListener.h"
 
+#include <atomic>
 #include <memory>
 
 class Parameter;
@@ -21,8 +22,10 @@ public:
     /** The slot takes the source's own parameter back; no value is sent. */
     virtual void unbindSlot (int index, Parameter& ownParameter) = 0;
 
-    /** The host is told the slot's normalised value (the report of a bound parameter). */
-    virtual void reportSlot (int index, float normalisedValue) = 0;
+    /** The host is told the reported parameter's normalised value. A slot that holds another
+        parameter (a binding being made) takes the value too; one holding the reported parameter
+        is not written back, as its float would round the parameter's own value. */
+    virtual void reportSlot (int index, const Parameter& reported, float normalisedValue) = 0;
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostSlotOwner)
@@ -52,6 +55,7 @@ public:
     /** The identity slots 0 .. 9 keep (and that older states stored for every slot). */
     static juce::Uuid textParsedId (int index);
 
+    /** The bound parameter's name while connected, else "--" (for a slot's source). Message thread. */
     juce::String getName() const override;
     juce::String getIconName() const override { return "automation"; }
     juce::String getBaseTypeName() const override { return "hostparameter"; }
@@ -64,21 +68,19 @@ public:
 
     void parameterChanged (Parameter& parameter, juce::UndoManager* undoManager) override;
 
-    /** A connection reports its target's value: stored and sent to the host unless the slot's
-        own write is being applied. */
-    void report (ModulationConnection& connection, float normalisedValue);
+    /** A connection reports its target's value: stored and sent to the host, on whichever
+        thread set the value (the host's or the message thread). */
+    void report (const Parameter& target, float normalisedValue);
 
     int getSlotIndex() const { return slotIndex; }
-    float getHostValue() const { return hostValue; }
+    float getHostValue() const { return hostValue.load (std::memory_order_relaxed); }
     SimpleParameter* getHostParameter() const { return hostParameter.get(); }
 
 private:
     juce::WeakReference<HostSlotOwner> slotOwner;
     std::unique_ptr<SimpleParameter> hostParameter;
-    juce::String targetName;
-    float hostValue = 0.0f;
+    std::atomic<float> hostValue{0.0f};
     int slotIndex = -1;
-    bool reporting = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostModulationSource)
 };

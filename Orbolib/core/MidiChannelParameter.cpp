@@ -14,11 +14,13 @@ MidiChannelParameter::MidiChannelParameter()
 
 juce::String MidiChannelParameter::valueToText (Parameter& parameter)
 {
-    if (parameter.getValue() == 0.0)
-        return "all";
-
-    // Restored values may lie far outside the range; truncating them to int would be undefined.
+    // Restored values may lie far outside the range (a stored -1e12 is "all", not "0"), and
+    // truncating them to int would be undefined: every decision reads the limited value.
     auto v = juce::jlimit (parameter.getMinimum(), parameter.getMaximum(), parameter.getValue());
     v = juce::jlimit (getMinimum(), getMaximum(), v);
+
+    if (v == 0.0)
+        return "all";
+
     return juce::String (static_cast<int> (std::trunc (v)));
 }

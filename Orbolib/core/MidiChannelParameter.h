@@ -8,6 +8,6 @@ class MidiChannelParameter : public SimpleParameter
 public:
     MidiChannelParameter();
 
-    /** "all" for 0, else the channel number, taken within the range and truncated. */
+    /** The value taken within the range: "all" for 0, else the channel number truncated. */
     juce::String valueToText (Parameter& parameter) override;
 };

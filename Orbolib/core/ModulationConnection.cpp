@@ -1,5 +1,6 @@
 #include "ModulationConnection.h"
 #include "List.h"
+#include "LockSource.h"
 #include "ModulationList.h"
 #include "ModulationSource.h"
 #include "ModulationSourceList.h"
@@ -70,10 +71,16 @@ void ModulationConnection::listChanged (List* newList)
     else
     {
         if (auto* s = source.get())
+        {
             s->addConnection (this);
+            s->reserveRegistrations();
+        }
 
         if (auto* t = target.get())
+        {
             t->addConnection (this);
+            t->reserveRegistrations();
+        }
     }
 
     reevaluate();
@@ -217,18 +224,34 @@ bool ModulationConnection::isRegistered() const
     return atTarget && atSource;
 }
 
-void ModulationConnection::changeListenerCallback (juce::ChangeBroadcaster*)
+bool ModulationConnection::needsReevaluation() const
 {
     const bool isNow = isRegistered();
 
     if (shouldBeRegistered() != isNow)
-    {
-        reevaluate();
-        return;
-    }
+        return true;
 
-    if (isNow && wantsOwnBuffer() != (output == &buffer))
-        reevaluate();
+    return isNow && wantsOwnBuffer() != (output == &buffer);
+}
+
+juce::CriticalSection& ModulationConnection::getProcessingLock() const
+{
+    if (auto* t = target.get())
+        if (auto* modulations = t->getModulationList())
+            return modulations->getProcessingLock();
+
+    return getDefaultLock();
+}
+
+void ModulationConnection::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The edit was made under the processing lock, but its message arrives later, outside it.
+    // The check reads only what this thread writes; the arrays change under the lock audio holds.
+    if (!needsReevaluation())
+        return;
+
+    const juce::ScopedLock sl (getProcessingLock());
+    reevaluate();
 }
 
 void ModulationConnection::setPoly (bool shouldBePoly)

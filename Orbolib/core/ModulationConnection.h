@@ -30,8 +30,13 @@ public:
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
 
-    /** The lag's speed or the depth changed. */
+    /** The lag's speed or the depth changed. Message thread, later than the edit: when the
+        registration or the routing must follow, it does so under getProcessingLock(). */
     void changeListenerCallback (juce::ChangeBroadcaster* broadcaster) override;
+
+    /** The lock audio holds while it reads the connection: the one the target's modulation list
+        names, else the process-wide default lock. */
+    juce::CriticalSection& getProcessingLock() const;
 
     virtual bool isVoiceConstant() const { return voiceConstant; }
 
@@ -100,6 +105,9 @@ protected:
 
     /** Whether the routing sends output to the own buffer. */
     bool wantsOwnBuffer() const;
+
+    /** Whether the registration or the routing no longer fits depth, lag and audibility. */
+    bool needsReevaluation() const;
 
     int targetIndex = 0;
     bool blockRateSource = false;

@@ -1,5 +1,6 @@
 #include "ModulationList.h"
 #include "HostModulationSource.h"
+#include "LockSource.h"
 #include "ModulationSource.h"
 #include "ModulationTarget.h"
 
@@ -21,6 +22,11 @@ void ModulationList::removeItem (ListItem* item)
 
     TypedAudioItemList<ModulationConnection>::removeItem (item);
     notifyListeners();
+}
+
+juce::CriticalSection& ModulationList::getProcessingLock() const
+{
+    return processingLock != nullptr ? *processingLock : getDefaultLock();
 }
 
 void ModulationList::clear (juce::UndoManager* undoManager)

@@ -68,11 +68,19 @@ public:
     /** Every queued target, last first, tries again; those still missing sources queue themselves again. */
     void resolvePendingTargets (int xmlFlags, juce::UndoManager* undoManager);
 
+    /** The processing lock audio holds while it reads the connections (the frame's callback lock);
+        it must outlive the list. Null names the process-wide default lock, as findLock does. */
+    void setProcessingLock (juce::CriticalSection* newLock) { processingLock = newLock; }
+
+    /** The lock every change of what audio reads through this list's connections is made under. */
+    juce::CriticalSection& getProcessingLock() const;
+
 private:
     juce::Array<ModulationConnection*> focusedConnections;
     // Weak: a queued target may be destroyed before the queue runs.
     juce::Array<juce::WeakReference<ModulationTarget>> pendingTargets;
     juce::Array<Listener*> listeners;
+    juce::CriticalSection* processingLock = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ModulationList)
     JUCE_DECLARE_NON_COPYABLE (ModulationList)

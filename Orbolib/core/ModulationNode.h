@@ -34,6 +34,7 @@ public:
     void setPolyphonicFlag (bool shouldBePolyphonic) { polyphonic = shouldBePolyphonic; }
 
     bool hasConnections() const { return !connections.isEmpty(); }
+    int getNumConnections() const { return connections.size(); }
     juce::Array<ModulationConnection*> getConnections() const { return connections; }
 
     /** Hooks called after a connection joined or left the node. */

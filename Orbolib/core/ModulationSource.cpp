@@ -55,6 +55,12 @@ void ModulationSource::reevaluateConnections()
             all.getUnchecked (i)->reevaluate();
 }
 
+void ModulationSource::reserveRegistrations()
+{
+    for (auto* registrations : {&monoConnections, &polyConnections, &voiceConstantConnections})
+        registrations->reserve (getNumConnections());
+}
+
 void ModulationSource::prepare (int blockSize, double)
 {
     for (auto* b : {&polyBuffer, &buffer})
@@ -105,10 +111,13 @@ void ModulationSource::processConnections (int numSamples) noexcept
     {
         auto& lag = c.lag;
 
-        if (!lag.isOff() && !c.poly)
+        // One load: the message thread may publish a new pair while this block runs.
+        const auto coefficients = lag.getCoefficients();
+
+        if (!coefficients.isOff() && !c.poly)
         {
-            const double a1 = lag.keep;
-            const double b0 = lag.approach;
+            const double a1 = coefficients.keep;
+            const double b0 = coefficients.approach;
             double y = lag.y;
 
             if (c.voiceConstant)

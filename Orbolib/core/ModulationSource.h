@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioItem.h"
+#include "ModulationConnectionArray.h"
 #include "ModulationNode.h"
 #include "ModulationSourceProvider.h"
 #include "ModulationSourceRenderer.h"
@@ -98,12 +99,9 @@ public:
     bool isFixed() const { return fixed; }
     ModulationSourceList* getSourceList() const;
 
-    const juce::Array<ModulationConnection*>& getMonoConnections() const { return monoConnections; }
-    const juce::Array<ModulationConnection*>& getPolyConnections() const { return polyConnections; }
-    const juce::Array<ModulationConnection*>& getVoiceConstantConnections() const
-    {
-        return voiceConstantConnections;
-    }
+    const ModulationConnectionArray& getMonoConnections() const { return monoConnections; }
+    const ModulationConnectionArray& getPolyConnections() const { return polyConnections; }
+    const ModulationConnectionArray& getVoiceConstantConnections() const { return voiceConstantConnections; }
 
     ModulationBuffer polyBuffer;
 
@@ -114,10 +112,13 @@ protected:
 private:
     friend class ModulationConnection;
 
+    /** Room in every registration array for each connection joined to the source. */
+    void reserveRegistrations();
+
     juce::WeakReference<ModulationSourceList> sourceList;
-    juce::Array<ModulationConnection*> monoConnections;
-    juce::Array<ModulationConnection*> polyConnections;
-    juce::Array<ModulationConnection*> voiceConstantConnections;
+    ModulationConnectionArray monoConnections;
+    ModulationConnectionArray polyConnections;
+    ModulationConnectionArray voiceConstantConnections;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ModulationSource)
     JUCE_DECLARE_NON_COPYABLE (ModulationSource)

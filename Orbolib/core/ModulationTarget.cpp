@@ -78,6 +78,12 @@ void ModulationTarget::setPolyphonic (bool shouldBePolyphonic)
             all.getUnchecked (i)->setPoly (shouldBePolyphonic);
 }
 
+void ModulationTarget::reserveRegistrations()
+{
+    voiceConstantConnections.reserve (getNumConnections());
+    sampleConnections.reserve (getNumConnections());
+}
+
 void ModulationTarget::setDepthRange (float minimum, float maximum, float defaultDepth)
 {
     depthMin = minimum;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModulationConnectionArray.h"
 #include "ModulationInfo.h"
 #include "ModulationNode.h"
 #include "XmlAble.h"
@@ -93,25 +94,26 @@ public:
     void excludeSource (ModulationSource* source) { excludedSources.addIfNotAlreadyThere (source); }
 
     /** Read by effect elements and voices on the audio thread. */
-    const juce::Array<ModulationConnection*>& getSampleConnections() const { return sampleConnections; }
-    const juce::Array<ModulationConnection*>& getVoiceConstantConnections() const
-    {
-        return voiceConstantConnections;
-    }
+    const ModulationConnectionArray& getSampleConnections() const { return sampleConnections; }
+    const ModulationConnectionArray& getVoiceConstantConnections() const { return voiceConstantConnections; }
 
 protected:
-    void storeAudioValue (float v) noexcept { audioValue.store (v, std::memory_order_relaxed); }
+    // Ordered with the value's store: a concurrent setter checks the value after storing this.
+    void storeAudioValue (float v) noexcept { audioValue.store (v); }
 
     juce::Array<ModulationSource*> excludedSources;
-    juce::Array<ModulationConnection*> voiceConstantConnections;
-    juce::Array<ModulationConnection*> sampleConnections;
+    ModulationConnectionArray voiceConstantConnections;
+    ModulationConnectionArray sampleConnections;
     bool allowsVoiceConstant = true;
     bool allowsPerSample = true;
 
 private:
     friend class ModulationConnection;
 
-    // Read by the audio thread while the message thread writes; a relaxed store is a plain move.
+    /** Room in both registration arrays for each connection joined to the target. */
+    void reserveRegistrations();
+
+    // Read by the audio thread (a relaxed load is a plain move) while the message thread writes.
     std::atomic<float> audioValue{0.0f};
     static_assert (std::atomic<float>::is_always_lock_free);
 

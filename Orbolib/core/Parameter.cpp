@@ -75,6 +75,15 @@ void Parameter::setValue (double x, juce::UndoManager* undoManager, const juce::
     storeValue (x);
     computeAudioValue (x);
 
+    // Host automation and the editor may set one parameter at the same time on two threads:
+    // whoever's value was overwritten meanwhile recomputes the audio copy from the value stored
+    // last, so the two never come from different writes.
+    for (auto now = value.load(); now != x && !std::isnan (now); now = value.load())
+    {
+        x = now;
+        computeAudioValue (x);
+    }
+
     if (auto* r = recalculator.get())
         r->recalculate (*this);
 

@@ -122,7 +122,8 @@ public:
 
     /**
         The one setter. Any thread: off the message thread the change message goes through the
-        AsyncNotifier, and nothing is allocated without an undo manager.
+        AsyncNotifier, and nothing is allocated without an undo manager. When two threads set the
+        value at once, one of the two values wins and the audio copy follows that one.
     */
     void setValue (double newValue, juce::UndoManager* undoManager = nullptr,
                    const juce::String& undoName = {});
@@ -216,8 +217,9 @@ public:
     }
 
 protected:
-    /** Stores the value itself; for kinds whose audio copy changes the stored value (integer mode). */
-    void storeValue (double v) noexcept { value.store (v, std::memory_order_relaxed); }
+    /** Stores the value itself; for kinds whose audio copy changes the stored value (integer mode).
+        Ordered with the audio copy's store, as setValue's check of a concurrent write needs. */
+    void storeValue (double v) noexcept { value.store (v); }
 
     /** Stores the audio copy when it is representable; a value that is not keeps the previous copy. */
     bool setAudioCopy (double v) noexcept;

@@ -56,7 +56,7 @@ public:
     MidiModulationNode* getBendUp() const { return bendUp.get(); }
     MidiModulationNode* getBendDown() const { return bendDown.get(); }
 
-    /** The controller index in slot order; the render walks it without allocating. */
+    /** The controller sources by number. */
     const juce::HashMap<int, ControllerModulationSource*>& getControllerIndex() const { return controllers; }
 
 private:

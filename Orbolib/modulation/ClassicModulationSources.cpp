@@ -7,6 +7,11 @@ ClassicModulationSources::ClassicModulationSources (OrboFrame* f)
 {
     setName ("modulation");
     connections = std::make_unique<ModulationList>();
+
+    // Audio reads the connections under the frame's callback lock; their edits take the same.
+    if (f != nullptr)
+        connections->setProcessingLock (&f->getCallbackLock());
+
     hostSources = std::make_unique<HostModulationSources> (f, 64);
     hub = std::make_unique<MidiRemoteHub>();
     lfos = std::make_unique<LFOList>();
@@ -78,8 +83,11 @@ void ClassicModulationSources::processBlock (int n, const juce::AudioPlayHead::P
         if (fixedSource != nullptr)
             fixedSource->processConnections (n);
 
-    for (juce::HashMap<int, ControllerModulationSource*>::Iterator i (midi.getControllerIndex()); i.next();)
-        if (auto* c = i.getValue())
+    // The learned controllers in list order. Not through the number index: in debug builds the
+    // leak detector of a HashMap iterator allocates on its first use, here on the audio thread.
+    const auto& midiSources = midi.getTypedItems();
+    for (int i = 0; i < midiSources.size(); ++i)
+        if (auto* c = dynamic_cast<ControllerModulationSource*> (midiSources.getUnchecked (i)))
             c->processConnections (n);
 
     if (lfos->getNumSources() > 0)

@@ -35,7 +35,7 @@ public:
     void releaseResources();
 
     /** The per-slice render: LFO and envelope buffers sized, MIDI connections, LFOs, envelopes.
-        Audio thread, under the connection list's lock. */
+        Audio thread, under the connection list's processing lock (the frame's callback lock). */
     void processBlock (int numSamples, const juce::AudioPlayHead::PositionInfo& position);
 
     /** MIDI sources, LFOs and envelopes leave; host sources and followers stay. */

@@ -77,7 +77,7 @@ void HostModulationSources::unbindSlot (int index, Parameter& ownParameter)
         f->getPluginParameters().setParameter (index, &ownParameter, false);
 }
 
-void HostModulationSources::reportSlot (int index, float v)
+void HostModulationSources::reportSlot (int index, const Parameter& reported, float v)
 {
     auto* f = frame.get();
     if (f == nullptr)
@@ -87,8 +87,9 @@ void HostModulationSources::reportSlot (int index, float v)
     if (slot == nullptr)
         return;
 
-    // A report caused by the host's own write to this slot tells the host without writing again.
-    if (slot->isApplyingWrite())
+    // The host's own write, or a slot that holds the reported parameter already at its value:
+    // tell the host without writing it back through the float, which would round the value.
+    if (slot->isApplyingWrite() || slot->getBoundParameter() == &reported)
         slot->sendValueChangedMessageToListeners (v);
     else
         slot->setValueNotifyingHost (v);

@@ -46,7 +46,7 @@ public:
     // HostSlotOwner
     void bindSlot (int index, Parameter& parameter) override;
     void unbindSlot (int index, Parameter& ownParameter) override;
-    void reportSlot (int index, float normalisedValue) override;
+    void reportSlot (int index, const Parameter& reported, float normalisedValue) override;
 
 private:
     juce::WeakReference<OrboFrame> frame;

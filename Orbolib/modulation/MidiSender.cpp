@@ -1,5 +1,7 @@
 #include "MidiSender.h"
 
+#include <algorithm>
+
 MidiListener::MidiListener (MidiSender* s)
     : sender (s)
 {
@@ -7,6 +9,7 @@ MidiListener::MidiListener (MidiSender* s)
     {
         const juce::ScopedLock sl (s->lock);
         s->allListeners.addIfNotAlreadyThere (this);
+        s->listening.reserve (static_cast<size_t> (s->allListeners.size()));
     }
 }
 
@@ -15,7 +18,7 @@ MidiListener::~MidiListener()
     if (auto* s = sender)
     {
         const juce::ScopedLock sl (s->lock);
-        s->listening.removeAllInstancesOf (this);
+        s->stopListening (*this);
         s->allListeners.removeAllInstancesOf (this);
     }
 }
@@ -42,9 +45,9 @@ void MidiListener::setListening (bool on)
 
     const juce::ScopedLock sl (s->lock);
     if (on)
-        s->listening.addIfNotAlreadyThere (this);
+        s->startListening (*this);
     else
-        s->listening.removeAllInstancesOf (this);
+        s->stopListening (*this);
 }
 
 bool MidiListener::isListening() const
@@ -54,7 +57,7 @@ bool MidiListener::isListening() const
         return false;
 
     const juce::ScopedLock sl (s->lock);
-    return s->listening.contains (const_cast<MidiListener*> (this));
+    return std::find (s->listening.begin(), s->listening.end(), this) != s->listening.end();
 }
 
 //==============================================================================
@@ -68,16 +71,33 @@ MidiSender::~MidiSender()
     listening.clear();
 }
 
+void MidiSender::startListening (MidiListener& listener)
+{
+    if (std::find (listening.begin(), listening.end(), &listener) == listening.end())
+        listening.push_back (&listener); // within the room registration made
+}
+
+void MidiSender::stopListening (MidiListener& listener) noexcept
+{
+    const auto found = std::find (listening.begin(), listening.end(), &listener);
+    if (found == listening.end())
+        return;
+
+    *found = listening.back();
+    listening.pop_back();
+}
+
 void MidiSender::dispatchMidi (const juce::MidiBuffer& blockMidi)
 {
     const juce::ScopedLock sl (lock);
     if (blockMidi.isEmpty())
         return;
 
-    // Read afresh each step: a listener may stop listening inside its own call.
-    for (int i = listening.size(); --i >= 0;)
-        if (auto* l = listening[i])
-            l->handleMidiBuffer (blockMidi);
+    // Last first and the size read afresh each step: a listener that stops listening inside its
+    // own call swaps in one that was already called.
+    for (auto i = listening.size(); i-- > 0;)
+        if (i < listening.size())
+            listening[i]->handleMidiBuffer (blockMidi);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <vector>
+
 class MidiSender;
 
 /** A receiver of the raw MIDI of every block, registered with one sender. */
@@ -21,6 +23,8 @@ public:
     /** Every event in time order to handleMidiMessage. Audio thread, under the sender's lock. */
     virtual void handleMidiBuffer (const juce::MidiBuffer& buffer);
 
+    /** Any thread, under the sender's lock; never allocates: the sender keeps room for every
+        listener it has to listen at once. */
     void setListening (bool shouldListen);
     bool isListening() const;
 
@@ -33,7 +37,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (MidiListener)
 };
 
-/** The registry of MIDI listeners and of those that listen now. */
+/**
+    The registry of MIDI listeners and of those that listen now. Registering a listener (message
+    thread) makes room for it in the listening list, whose storage never shrinks, and leaving that
+    list swaps the last one into the gap: starting and stopping to listen, which learn does on
+    the audio thread, never allocates or frees.
+*/
 class MidiSender
 {
 public:
@@ -48,13 +57,19 @@ public:
 
     juce::CriticalSection& getSenderLock() { return lock; }
     int getNumListeners() const { return allListeners.size(); }
-    int getNumListening() const { return listening.size(); }
+    int getNumListening() const { return static_cast<int> (listening.size()); }
+
+    /** How many listeners can listen at once without the list growing. */
+    int getListeningCapacity() const { return static_cast<int> (listening.capacity()); }
 
 private:
     friend class MidiListener;
 
+    void startListening (MidiListener& listener);
+    void stopListening (MidiListener& listener) noexcept;
+
     juce::Array<MidiListener*> allListeners;
-    juce::Array<MidiListener*> listening;
+    std::vector<MidiListener*> listening;
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (MidiSender)

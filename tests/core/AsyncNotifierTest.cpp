@@ -26,13 +26,6 @@ struct CountingReceiver : AsyncNotifier::Receiver
     void handleNotification() override { ++calls; }
     int calls = 0;
 };
-
-// Pumps the message loop, a poll period at a time, until the condition holds or a generous bound passes.
-template <typename Condition> void pumpUntil (Condition condition)
-{
-    for (int i = 0; i < 100 && ! condition(); ++i)
-        pumpMessages (AsyncNotifier::pollIntervalMs);
-}
 } // namespace
 
 TEST (AsyncNotifier, valueSetOffTheMessageThreadReachesChangeListenersWithoutAllocating)

@@ -148,6 +148,28 @@ TEST (ParameterKinds, restoredOutOfRangeSteppedValueKeepsItsNumberButShowsTheRan
     EXPECT_EQ (channel.getText(), "16");
 }
 
+TEST (ParameterKinds, restoredChannelShowsWhatTheLimitedValueIs)
+{
+    struct Case
+    {
+        const char* restored;
+        const char* text;
+    };
+
+    // Below the range is "all", the range's lower end, never "0"; a fraction of a channel rounds.
+    const Case cases[] = {{"-1e12", "all"}, {"-1", "all"}, {"0", "all"},  {"3", "3"},
+                          {"16", "16"},     {"17", "16"},  {"4.5", "4"}, {"-0.4", "all"}};
+
+    for (const auto& c : cases)
+    {
+        MidiChannelParameter channel;
+        channel.setValue (5.0);
+        channel.restoreFromParentXml (*restoreElement ("chan", c.restored), XmlFlags::fullState, nullptr);
+        EXPECT_EQ (channel.getText(), c.text) << c.restored;
+        EXPECT_EQ (channel.valueToText (channel), c.text) << c.restored;
+    }
+}
+
 TEST (ParameterKinds, integerModeRoundsHalvesToEvenInDoublePrecision)
 {
     struct Case

@@ -123,6 +123,32 @@ TEST (HostSources, BindingForwardsBothWaysOnce)
     EXPECT_EQ (rig.frame.getHostSlot (5)->getName (100), "--");
 }
 
+// The report of an edit tells the host the float; writing that back would round the edit.
+TEST (HostSources, EditsOfABoundParameterKeepTheirExactValue)
+{
+    HostRig rig;
+    auto gain = rig.makeGain();
+    gain->setValue (-6.0);
+    auto* source = rig.hosts.getHostSource (7);
+    ASSERT_NE (gain->createConnection (source, 0, nullptr), nullptr);
+
+    // While the binding was made the slot still held the source's own parameter: it took the value.
+    EXPECT_FLOAT_EQ ((float)source->getHostParameter()->getValue(), (float)gain->getNormalisedValue());
+
+    for (double edit : {6.0, -6.0, 0.1, -23.9, 11.3})
+    {
+        rig.listener.calls.clear();
+        gain->setValue (edit);
+        EXPECT_EQ (gain->getValue(), edit);
+        ASSERT_EQ (rig.listener.calls.size(), 1u) << edit;
+        EXPECT_EQ (rig.listener.calls[0].first, 7);
+        EXPECT_EQ (rig.listener.calls[0].second, (float)gain->getNormalisedValue()) << edit;
+        EXPECT_EQ (source->getHostValue(), (float)gain->getNormalisedValue()) << edit;
+    }
+
+    gain->removeAllConnections (nullptr);
+}
+
 TEST (HostSources, SavedBindingsReloadOntoTheirOwnSlots)
 {
     HostRig rig;

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TestHelpers.h"
 
 #include "Orbolib/core/ModulationList.h"
@@ -168,6 +169,70 @@ TEST (MidiHub, NotesSetKeyAndVelocityAndDriveTheMonoEnvelopes)
 
     p->removeAllConnections (nullptr);
     rig.context.detachFrom (rig.context);
+}
+
+// Learn may stop listening on the audio thread; beyond the few slots juce::Array keeps, its removal
+// would free storage there.
+TEST (MidiHub, StartingAndStoppingToListenNeverAllocates)
+{
+    MidiRig rig;
+    std::vector<std::unique_ptr<CountingListener>> listeners;
+    for (int i = 0; i < 20; ++i)
+        listeners.push_back (std::make_unique<CountingListener> (&rig.hub));
+    EXPECT_GE (rig.hub.getListeningCapacity(), rig.hub.getNumListeners());
+
+    {
+        AllocationCounter counter;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            for (auto& l : listeners)
+                l->setListening (true);
+            for (auto& l : listeners)
+                l->setListening (false);
+        }
+        for (size_t i = 0; i < listeners.size(); i += 2)
+            listeners[i]->setListening (true);
+        EXPECT_EQ (counter.getCount(), 0);
+    }
+
+    EXPECT_EQ (rig.hub.getNumListening(), 10);
+    juce::MidiBuffer b;
+    b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    rig.hub.dispatchMidi (b);
+    for (size_t i = 0; i < listeners.size(); ++i)
+        EXPECT_EQ (listeners[i]->ons, i % 2 == 0 ? 1 : 0) << i;
+}
+
+TEST (MidiHub, AListenerThatStopsInsideItsCallLeavesTheOthersHearingOnce)
+{
+    struct Quitter : CountingListener
+    {
+        using CountingListener::CountingListener;
+        void handleNoteOn (const juce::MidiMessage& m) override
+        {
+            CountingListener::handleNoteOn (m);
+            setListening (false);
+        }
+    };
+
+    MidiRig rig;
+    CountingListener first (&rig.hub), second (&rig.hub);
+    Quitter quitter (&rig.hub);
+    CountingListener fourth (&rig.hub), last (&rig.hub);
+    std::vector<CountingListener*> all{&first, &second, &quitter, &fourth, &last};
+    for (auto* l : all)
+        l->setListening (true);
+
+    juce::MidiBuffer b;
+    b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    rig.hub.dispatchMidi (b);
+    for (auto* l : all)
+        EXPECT_EQ (l->ons, 1);
+    EXPECT_FALSE (quitter.isListening());
+
+    rig.hub.dispatchMidi (b);
+    for (auto* l : all)
+        EXPECT_EQ (l->ons, l == &quitter ? 1 : 2);
 }
 
 TEST (MidiHub, ListenersOutlivingTheSenderAreInert)

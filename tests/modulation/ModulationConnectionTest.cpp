@@ -1,12 +1,51 @@
 #include "ModulationTestTypes.h"
 
+#include "Orbolib/core/LockSource.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
 struct ModulationConnectionTest : ::testing::Test
 {
     ModulationRig rig;
+};
+
+// Whether some thread holds the lock: asked from another thread, as the lock is recursive.
+bool heldElsewhere (juce::CriticalSection& lock)
+{
+    bool free = false;
+    std::thread ([&]
+                 {
+                     if (lock.tryEnter())
+                     {
+                         free = true;
+                         lock.exit();
+                     }
+                 })
+        .join();
+    return !free;
+}
+
+// Told inside every re-evaluation; notes whether the processing lock was held then.
+struct LockProbe : ModulationList::Listener
+{
+    explicit LockProbe (juce::CriticalSection& l)
+        : lock (l)
+    {
+    }
+
+    void modulationsChanged (ModulationList*) override
+    {
+        ++calls;
+        unlockedCalls += heldElsewhere (lock) ? 0 : 1;
+    }
+
+    juce::CriticalSection& lock;
+    int calls = 0;
+    int unlockedCalls = 0;
 };
 
 bool registeredAnywhere (ModulationConnection& c, ModulationSource& s, ModulationTarget& t)
@@ -115,6 +154,7 @@ TEST_F (ModulationConnectionTest, RoutingThatReadersRelyOn)
         {false, false, false, true, sourceBuffer},     {false, true, false, true, ownBuffer},
         {true, false, false, true, sourcePolyBuffer},  {true, true, false, true, sourcePolyBuffer},
         {false, false, true, true, sourceBuffer},      {false, true, true, true, ownBuffer},
+        {true, false, true, true, sourcePolyBuffer},   {true, true, true, true, sourcePolyBuffer},
     };
 
     for (const auto& k : cases)
@@ -223,4 +263,117 @@ TEST_F (ModulationConnectionTest, FocusedConnectionsFollowTargetAndRemoval)
     rig.history.beginNewTransaction ("remove");
     ca->removeToTrash (&rig.history);
     EXPECT_TRUE (rig.list.getConnections().isEmpty());
+}
+
+// The edit is made under the processing lock, its change message arrives later outside it: the
+// re-evaluation it causes takes the lock the target's list names, whichever thread edited.
+TEST_F (ModulationConnectionTest, ChangeMessagesReevaluateUnderTheProcessingLock)
+{
+    struct Case
+    {
+        const char* what;
+        bool speedEdit;
+        bool fromAnotherThread;
+    };
+
+    const Case cases[] = {
+        {"depth, message thread", false, false},
+        {"depth, host thread", false, true},
+        {"speed, message thread", true, false},
+        {"speed, host thread", true, true},
+    };
+
+    juce::CriticalSection processingLock;
+    rig.list.setProcessingLock (&processingLock);
+    EXPECT_EQ (&rig.list.getProcessingLock(), &processingLock);
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto* lfo = rig.lfos.addLfo();
+        auto target = rig.makeParameter();
+        auto* c = target->createConnection (lfo, 0, nullptr);
+        ASSERT_TRUE (c->isRegistered());
+        EXPECT_EQ (&c->getProcessingLock(), &processingLock);
+
+        auto& edited = k.speedEdit ? c->getLag().speed : c->getDepth();
+        const double newValue = k.speedEdit ? 0.5 : 0.0;
+        const auto edit = [&]
+        {
+            const juce::ScopedLock sl (processingLock);
+            edited.setValue (newValue);
+        };
+
+        LockProbe probe (processingLock);
+        rig.list.addListener (&probe);
+
+        if (k.fromAnotherThread)
+            std::thread (edit).join();
+        else
+            edit();
+
+        pumpUntil ([&] { return probe.calls > 0; }, 5000);
+
+        rig.list.removeListener (&probe);
+        EXPECT_GT (probe.calls, 0);
+        EXPECT_EQ (probe.unlockedCalls, 0);
+
+        if (k.speedEdit)
+            EXPECT_EQ (c->getOutput(), &c->getOwnBuffer());
+        else
+            EXPECT_FALSE (registeredAnywhere (*c, *lfo, *target));
+
+        target.reset();
+        rig.lfos.clear (nullptr);
+    }
+
+    rig.list.setProcessingLock (nullptr);
+    EXPECT_EQ (&rig.list.getProcessingLock(), &getDefaultLock());
+}
+
+// juce::Array frees storage on removal, under a block that may still walk it; these arrays keep it.
+TEST_F (ModulationConnectionTest, RegistrationKeepsItsRoomWhileConnectionsComeAndGo)
+{
+    constexpr int numTargets = 20;
+    auto* lfo = rig.lfos.addLfo();
+    std::vector<std::unique_ptr<SimpleParameter>> targets;
+    std::vector<ModulationConnection*> connections;
+
+    for (int i = 0; i < numTargets; ++i)
+    {
+        targets.push_back (rig.makeParameter ("p" + juce::String (i)));
+        targets.back()->setDepthRange (-1.0f, 1.0f, 0.0f);
+        connections.push_back (targets.back()->createConnection (lfo, 0, nullptr));
+    }
+
+    // Joining made room for every connection before any registered.
+    ASSERT_TRUE (lfo->getMonoConnections().isEmpty());
+    EXPECT_GE (lfo->getMonoConnections().getCapacity(), numTargets);
+    EXPECT_GE (lfo->getPolyConnections().getCapacity(), numTargets);
+    EXPECT_GE (lfo->getVoiceConstantConnections().getCapacity(), numTargets);
+    EXPECT_GE (targets[0]->getSampleConnections().getCapacity(), 1);
+
+    for (auto* c : connections)
+        c->getDepth().setValue (0.5);
+    pumpMessages();
+    ASSERT_EQ (lfo->getMonoConnections().size(), numTargets);
+    const auto* storage = lfo->getMonoConnections().begin();
+
+    for (double depth : {0.0, 0.5, 0.0, 0.5})
+    {
+        for (auto* c : connections)
+            c->getDepth().setValue (depth);
+        pumpMessages();
+
+        EXPECT_EQ (lfo->getMonoConnections().size(), depth == 0.0 ? 0 : numTargets);
+        EXPECT_EQ (lfo->getMonoConnections().begin(), storage);
+    }
+
+    // Leaving keeps the order of the others, as readers walk them.
+    connections[3]->getDepth().setValue (0.0);
+    pumpMessages();
+    ASSERT_EQ (lfo->getMonoConnections().size(), numTargets - 1);
+    for (int i = 0; i < numTargets - 1; ++i)
+        EXPECT_EQ (lfo->getMonoConnections()[i], connections[(size_t)(i < 3 ? i : i + 1)]);
+    EXPECT_EQ (lfo->getMonoConnections()[numTargets - 1], nullptr);
 }

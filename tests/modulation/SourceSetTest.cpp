@@ -111,6 +111,20 @@ TEST (SourceSet, ViewAndClearing)
     EXPECT_EQ (rig.set.getFollowerList().getNumSources(), 1);
 }
 
+// Audio processes the set's connections under the frame's callback lock; their re-evaluations
+// take that lock, not a default one that audio never holds.
+TEST (SourceSet, ConnectionsChangeUnderTheFramesCallbackLock)
+{
+    SetRig rig;
+    EXPECT_EQ (&rig.set.getModulationList().getProcessingLock(), &rig.frame.getCallbackLock());
+
+    auto p = rig.makeParameter ("cutoff");
+    auto* c = p->createConnection (rig.add (rig.set.getLFOList()), 0, nullptr);
+    ASSERT_NE (c, nullptr);
+    EXPECT_EQ (&c->getProcessingLock(), &rig.frame.getCallbackLock());
+    p->removeAllConnections (nullptr);
+}
+
 TEST (SourceSet, ConnectionsReadBeforeTheirLfoResolve)
 {
     juce::XmlElement sources ("instrument");

@@ -146,16 +146,23 @@ TEST (VeloMap, TableIsSwappedUnderTheCallbackLock)
     map.setCallbackLock (&callbackLock);
 
     const double* held = map.getTable().begin();
+    juce::WaitableEvent edited;
     std::thread editor;
     {
-        // While audio holds the lock the table it took stays as it was.
+        // While audio holds the lock the edit cannot finish, and the table audio took stays.
         const juce::ScopedLock sl (callbackLock);
-        editor = std::thread ([&map] { map.setMode (VeloMap::disabledMode); });
-        juce::Thread::sleep (20);
+        editor = std::thread (
+            [&]
+            {
+                map.setMode (VeloMap::disabledMode);
+                edited.signal();
+            });
+        EXPECT_FALSE (edited.wait (50));
         EXPECT_DOUBLE_EQ (held[3], 3.0 / 8.0);
         EXPECT_EQ (map.getTable().begin(), held);
     }
 
+    EXPECT_TRUE (edited.wait (5000));
     editor.join();
     EXPECT_NE (map.getTable().begin(), held);
     EXPECT_EQ (map.getTable()[3], 1.0);
