@@ -2,14 +2,21 @@
 // checked reader), against reading the same file's bytes, and the MD5 of the whole file (what a
 // sample reference computes) against the same. Every row reports "audio_s_per_s" (seconds of audio
 // per second) and bytes per second. The file is written once and read from the page cache, so the
-// byte rows measure memory, not the disk.
+// byte rows measure memory, not the disk. The "VersusReadingBytes" rows time each against reading
+// the bytes in alternation, each freeing what it made; "ratio" is their time over the reading's
+// (median and minimum).
 
 #include "Orbolib/audiodata/AudioDataClient.h"
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
 #include "Orbolib/audiodata/ResourceManager.h"
 
+#include "BenchHelpers.h"
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -44,6 +51,27 @@ const juce::File& sixtySecondWav()
     jassert (written);
     juce::ignoreUnused (written);
     return file.getFile();
+}
+
+double minimum (const std::vector<double>& values)
+{
+    return *std::min_element (values.begin(), values.end());
+}
+
+void readBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    benchmark::DoNotOptimize (bytes.getData());
+}
+
+/** Times ours against reading the file's bytes, alternating, and reports ours over the reading. */
+template <typename Ours> void versusReadingBytes (benchmark::State& state, Ours&& ours)
+{
+    const auto& file = sixtySecondWav();
+    bench::versus (state, 1, (int) file.getSize(), ours, [&] { readBytes (file); },
+                   {"ours bytes/s", "reading bytes/s"});
+    state.counters["ratio"] = 1.0 / state.counters["speedup"].value;
 }
 
 void report (benchmark::State& state)
@@ -123,3 +151,41 @@ static void BM_Md5OfWholeWav (benchmark::State& state)
     report (state);
 }
 BENCHMARK (BM_Md5OfWholeWav)->Unit (benchmark::kMillisecond);
+
+static void BM_LoadWavIntoPartVersusReadingBytes (benchmark::State& state)
+{
+    const ResourceManager::Ptr manager (new ResourceManager());
+    AudioDataClient client (false, manager.get());
+    client.setFile (sixtySecondWav(), false, false);
+
+    versusReadingBytes (state,
+                        [&]
+                        {
+                            client.requestResource (true);
+                            if (client.getNumSamples() != sampleRate * seconds)
+                                state.SkipWithError ("the file did not load whole");
+                            benchmark::DoNotOptimize (client.getChannelPointer (1));
+                            client.releaseResource();
+                            manager->purge();
+                        });
+}
+BENCHMARK (BM_LoadWavIntoPartVersusReadingBytes)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", minimum);
+
+static void BM_Md5OfWholeWavVersusReadingBytes (benchmark::State& state)
+{
+    versusReadingBytes (state,
+                        []
+                        {
+                            const auto md5 = AudioDataClient::md5OfFile (sixtySecondWav());
+                            benchmark::DoNotOptimize (md5.getCharPointer().getAddress());
+                        });
+}
+BENCHMARK (BM_Md5OfWholeWavVersusReadingBytes)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", minimum);

@@ -81,7 +81,8 @@ template <typename Call> void framesPerSecond (benchmark::State& state, int fram
 
 /**
     Frames per second of a unit alone in a chain at 44.1 kHz, on blocks of the signal's size, each
-    a fresh copy of it: the unit's whole element path (curves, oversampling, wet/dry) or its frame
+    a fresh copy of it (copied into one block made before the loop, so nothing is allocated while
+    timing): the unit's whole element path (curves, oversampling, wet/dry) or its frame
     processing alone. The chain owns the unit; warmUpBlocks blocks run before the measurement.
 */
 inline void unitInChain (benchmark::State& state, MultiFXChainElement* unit, const SSE2Buffer& signal,
@@ -95,13 +96,13 @@ inline void unitInChain (benchmark::State& state, MultiFXChainElement* unit, con
     auto block = signal;
     for (int i = 0; i < warmUpBlocks; ++i)
     {
-        block = signal;
+        copyBlock (block, signal);
         unit->processDoubleBlock (block);
     }
 
     for (auto _ : state)
     {
-        block = signal;
+        copyBlock (block, signal);
         if (elementPath)
             unit->processDoubleBlock (block);
         else

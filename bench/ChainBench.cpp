@@ -3,6 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 constexpr int blockSize = 512;
@@ -81,4 +85,82 @@ void elementOverhead (benchmark::State& state, double dry, double wet)
 }
 BENCHMARK_CAPTURE (elementOverhead, curvesOnly, 0.0, 1.0);
 BENCHMARK_CAPTURE (elementOverhead, curvesWetAndDry, 0.5, 0.5);
+
+// A gain whose value the DSP reads once per block, as most effects read theirs.
+class GainElement : public MultiFXChainElement
+{
+public:
+    GainElement()
+        : MultiFXChainElement (0)
+    {
+        gain = new SimpleParameter ("gain", 0.0, 2.0, 1.0);
+        parameters.addParameter (gain, "gain");
+    }
+
+    void processStereoFrames (SSE2Buffer& frames, __m128d*) override
+    {
+        const auto g = _mm_set1_pd ((double)gain->getAudioValue());
+        auto* d = frames.getData();
+        for (int k = 0; k < frames.getSize(); ++k)
+            d[k] = _mm_mul_pd (d[k], g);
+    }
+
+    SimpleParameter* gain = nullptr;
+};
+
+double minimum (const std::vector<double>& values)
+{
+    return *std::min_element (values.begin(), values.end());
+}
+
+// N gain elements in a chain against the same N gains in a plain loop, on blocks of the given
+// frames; "ratio" is the chain's time over the loop's (the machinery per element beyond the DSP).
+void ChainOfGains (benchmark::State& state)
+{
+    const int n = (int)state.range (0);
+    const int frames = (int)state.range (1);
+
+    MultiFXChain chain (0);
+    chain.prepare (frames, 48000.0);
+    std::vector<GainElement*> gains;
+    for (int i = 0; i < n; ++i)
+    {
+        gains.push_back (new GainElement());
+        gains.back()->moveToList (&chain, -1, nullptr);
+    }
+
+    auto block = bench::noiseBlock (frames);
+    auto plain = bench::noiseBlock (frames);
+    chain.processDoubleBlock (block);
+
+    const int calls = std::max (1, 8192 / frames);
+    bench::versus (
+        state, calls, frames,
+        [&]
+        {
+            chain.processDoubleBlock (block);
+            benchmark::DoNotOptimize (block.getData());
+        },
+        [&]
+        {
+            auto* d = plain.getData();
+            for (auto* e : gains)
+            {
+                const auto g = _mm_set1_pd ((double)e->gain->getAudioValue());
+                for (int k = 0; k < frames; ++k)
+                    d[k] = _mm_mul_pd (d[k], g);
+            }
+            benchmark::DoNotOptimize (plain.getData());
+        },
+        {"chain frames/s", "plain frames/s"});
+
+    state.counters["ratio"] = 1.0 / state.counters["speedup"];
+    state.SetLabel (std::to_string (n) + " gain(s), " + std::to_string (frames) + " frames");
+}
+BENCHMARK (ChainOfGains)
+    ->ArgsProduct ({{1, 8, 32}, {64, 512}})
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond)
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", minimum);
 } // namespace

@@ -1,7 +1,7 @@
 // The FFT wrapper against FFTW called directly and against juce::dsp::FFT, each in the same run.
 // A row's time is the wrapper's for one batch of transforms; the counters give both rates in stereo
 // transforms per second and "speedup", the wrapper's rate over the reference's (above 1: the
-// wrapper is faster).
+// wrapper is faster). The round trip rows give "ratio", the wrapper's time over the reference's.
 
 #include "BenchHelpers.h"
 #include "Orbolib/fx/FFTWrapper.h"
@@ -11,6 +11,8 @@
 #include <juce_dsp/juce_dsp.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +53,115 @@ struct DirectFFTW
     fftw_complex* complex;
     fftw_plan forward, inverse;
 };
+
+/** The strongest reference for two real lanes: one measured r2c and c2r plan per lane, each lane
+    contiguous, as a caller that keeps its channels apart would use FFTW. */
+struct MeasuredLanes
+{
+    explicit MeasuredLanes (int n, const SSE2Buffer& frames)
+    {
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            real[lane] = fftw_alloc_real ((size_t) n);
+            complex[lane] = fftw_alloc_complex ((size_t) n / 2 + 1);
+            // Measuring overwrites the arrays, so the signal goes in after planning.
+            forward[lane] = fftw_plan_dft_r2c_1d (n, real[lane], complex[lane], FFTW_MEASURE);
+            inverse[lane] = fftw_plan_dft_c2r_1d (n, complex[lane], real[lane], FFTW_MEASURE);
+            for (int i = 0; i < n; ++i)
+                real[lane][i] = frames.getDoubles()[2 * i + lane];
+        }
+    }
+
+    ~MeasuredLanes()
+    {
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            fftw_destroy_plan (forward[lane]);
+            fftw_destroy_plan (inverse[lane]);
+            fftw_free (real[lane]);
+            fftw_free (complex[lane]);
+        }
+    }
+
+    /** Forward and inverse of both lanes; c2r destroys its input, which the next forward refills. */
+    void roundTrip()
+    {
+        fftw_execute (forward[0]);
+        fftw_execute (forward[1]);
+        fftw_execute (inverse[0]);
+        fftw_execute (inverse[1]);
+    }
+
+    double* real[2];
+    fftw_complex* complex[2];
+    fftw_plan forward[2], inverse[2];
+};
+
+/**
+    Forward plus inverse of a stereo block: the wrapper, the measured per-lane reference and the
+    estimated strided plan, timed batch after batch in turn. "ratio" is the wrapper's time over the
+    measured reference's (below 1: the wrapper is faster), "ratio strided" over the strided plan's.
+*/
+void wrapperRoundTripVsMeasuredFFTW (benchmark::State& state)
+{
+    if (std::getenv ("ORBO_TEST") != nullptr)
+    {
+        state.SkipWithError ("ORBO_TEST is set, so the wrapper would plan by estimate");
+        return;
+    }
+
+    const int order = (int) state.range (0);
+    const int n = 1 << order;
+    FFTWrapper wrapper;
+    wrapper.prepare (order);
+    const auto frames = bench::noiseBlock (n);
+    SSE2Buffer spectrum (n), back (n);
+    MeasuredLanes measured (n, frames);
+    DirectFFTW strided (n);
+    std::memcpy (strided.real, frames.getData(), sizeof (__m128d) * (size_t) n);
+
+    const int callsPerBatch = std::max (1, (1 << 16) / n);
+    double oursTime = 0.0, referenceTime = 0.0, stridedTime = 0.0;
+    int64_t calls = 0;
+
+    for (auto _ : state)
+    {
+        const auto t0 = bench::Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+        {
+            wrapper.doFFT (spectrum, frames, order);
+            wrapper.doIFFT (spectrum, back, order);
+        }
+        const auto t1 = bench::Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            measured.roundTrip();
+        const auto t2 = bench::Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+        {
+            fftw_execute (strided.forward);
+            fftw_execute (strided.inverse);
+        }
+        const auto t3 = bench::Clock::now();
+
+        oursTime += bench::seconds (t1 - t0);
+        referenceTime += bench::seconds (t2 - t1);
+        stridedTime += bench::seconds (t3 - t2);
+        calls += callsPerBatch;
+        state.SetIterationTime (bench::seconds (t1 - t0));
+    }
+
+    benchmark::DoNotOptimize (back.getData());
+    state.counters["ours/s"] = (double) calls / oursTime;
+    state.counters["reference/s"] = (double) calls / referenceTime;
+    state.counters["strided/s"] = (double) calls / stridedTime;
+    state.counters["ratio"] = oursTime / referenceTime;
+    state.counters["ratio strided"] = oursTime / stridedTime;
+}
+
+double minimum (const std::vector<double>& values)
+{
+    return *std::min_element (values.begin(), values.end());
+}
 
 void wrapperForwardVsFFTW (benchmark::State& state)
 {
@@ -209,6 +320,15 @@ void wrapperMemoryOfAllOrders (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (wrapperRoundTripVsMeasuredFFTW)
+    ->Arg (10)
+    ->Arg (14)
+    ->Arg (18)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (0.2)
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", minimum);
 BENCHMARK (wrapperForwardVsFFTW)->DenseRange (8, 16)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (wrapperForwardVsJuce)->DenseRange (8, 16)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (wrapperInverseVsFFTW)->DenseRange (8, 16)->UseManualTime()->Unit (benchmark::kMicrosecond);

@@ -2,56 +2,29 @@
 // the same factor and filter kind, each in the same run: our linear-phase FIR against JUCE's
 // equiripple half-band FIR cascade, our half-band IIR cascade against JUCE's polyphase IIR cascade.
 // A row's time is ours for one batch of blocks; the counters give both rates in base-rate stereo
-// frames per second and "speedup", our rate over JUCE's (above 1: ours is faster). JUCE works in
-// single precision on two channel arrays, ours in double precision on interleaved pairs.
+// frames per second and "speedup", our rate over JUCE's (above 1: ours is faster), as median and
+// minimum over the repetitions. JUCE works in single precision on two channel arrays, ours in
+// double precision on interleaved pairs.
 
+#include "BenchHelpers.h"
 #include "Orbolib/fx/MultiOverSampler.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr int blockSize = 512;
 constexpr double baseRate = 44100.0;
 constexpr int blocksPerBatch = 16;
 
-double seconds (Clock::duration d)
+double minimum (const std::vector<double>& values)
 {
-    return std::chrono::duration<double> (d).count();
-}
-
-/** Times ours and the reference in alternating batches, so that drift affects both alike. */
-template <typename Ours, typename Reference>
-void compare (benchmark::State& state, Ours&& ours, Reference&& reference)
-{
-    double oursTime = 0.0, referenceTime = 0.0;
-    int64_t frames = 0;
-
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < blocksPerBatch; ++i)
-            ours();
-        const auto t1 = Clock::now();
-        for (int i = 0; i < blocksPerBatch; ++i)
-            reference();
-        const auto t2 = Clock::now();
-
-        oursTime += seconds (t1 - t0);
-        referenceTime += seconds (t2 - t1);
-        frames += (int64_t) blocksPerBatch * blockSize;
-        state.SetIterationTime (seconds (t1 - t0));
-    }
-
-    state.counters["ours frames/s"] = (double) frames / oursTime;
-    state.counters["juce frames/s"] = (double) frames / referenceTime;
-    state.counters["speedup"] = referenceTime / oursTime;
+    return *std::min_element (values.begin(), values.end());
 }
 
 void roundTrip (benchmark::State& state)
@@ -87,8 +60,8 @@ void roundTrip (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample (c, i, value (random));
 
-    compare (
-        state,
+    bench::versus (
+        state, blocksPerBatch, blockSize,
         [&]
         {
             down.setSize (blockSize);
@@ -111,4 +84,6 @@ BENCHMARK (roundTrip)
     ->ArgsProduct ({{1, 2, 3, 4}, {1, 0}})
     ->ArgNames ({"stages", "fir"})
     ->UseManualTime()
-    ->Unit (benchmark::kMicrosecond);
+    ->Unit (benchmark::kMicrosecond)
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", minimum);

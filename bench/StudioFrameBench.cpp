@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 namespace
 {
 constexpr int channels = 32;
@@ -52,6 +49,8 @@ public:
     SilentRoot root;
 };
 
+// The frame's own fixed cost per block: with a silent root it touches no sample, so no copy of the
+// block bounds it; the copy floor of the units is plainCopyBlock.
 void BM_StudioFrameBlock (benchmark::State& state)
 {
     const int n = (int)state.range (0);
@@ -73,23 +72,6 @@ void BM_StudioFrameBlock (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
     state.counters["blocks/s"] = benchmark::Counter ((double)state.iterations(), benchmark::Counter::kIsRate);
 }
-
-// One copy of every channel of a block, the least a frame that copied its output would cost.
-void BM_MemcpyBlock (benchmark::State& state)
-{
-    const size_t floats = (size_t)channels * (size_t)state.range (0);
-    std::vector<float> from (floats, 0.5f), to (floats);
-
-    for (auto _ : state)
-    {
-        std::memcpy (to.data(), from.data(), floats * sizeof (float));
-        benchmark::ClobberMemory();
-    }
-
-    state.SetItemsProcessed (state.iterations());
-    state.counters["blocks/s"] = benchmark::Counter ((double)state.iterations(), benchmark::Counter::kIsRate);
-}
 } // namespace
 
 BENCHMARK (BM_StudioFrameBlock)->Arg (64)->Arg (512)->Arg (2048);
-BENCHMARK (BM_MemcpyBlock)->Arg (64)->Arg (512)->Arg (2048);

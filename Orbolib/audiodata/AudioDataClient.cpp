@@ -1,11 +1,10 @@
 #include "AudioDataClient.h"
 #include "AudioDataPart.h"
 #include "AudioFormatManagerEx.h"
+#include "FileDigest.h"
 #include "FindelFile.h"
 #include "FindelFileList.h"
 #include "ResourceManager.h"
-
-#include <juce_cryptography/juce_cryptography.h>
 
 namespace
 {
@@ -32,12 +31,7 @@ AudioDataClient::~AudioDataClient() = default;
 
 juce::String AudioDataClient::md5OfFile (const juce::File& f)
 {
-    juce::FileInputStream in (f);
-
-    if (in.failedToOpen())
-        return {};
-
-    return juce::MD5 (in).toHexString();
+    return FileDigest::md5 (f);
 }
 
 Resource* AudioDataClient::createResource()

@@ -184,6 +184,7 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
         }
 
         const auto numDataBytes = check.getNumDataBytes();
+        const auto headerBytes = (juce::int64) check.header.getSize();
         auto* stream = new CheckedAudioInputStream (std::move (in), std::move (check.header), check.dataStart,
                                                     numDataBytes);
         std::unique_ptr<juce::AudioFormatReader> source (format.createReaderFor (stream, true));
@@ -193,6 +194,11 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
             reason = notReadable;
             return {};
         }
+
+        // The stream starts with the header that JUCE parsed, then the checked sample bytes.
+        if (isWav)
+            return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, *stream,
+                                                               headerBytes);
 
         return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, true);
     }
@@ -279,7 +285,10 @@ AudioFormatManagerEx::loadFile (const juce::File& file,
                             ? expected
                             : juce::jmin (expected, (juce::int64) initialDecodeCapacity);
         auto& storage = result.storage;
-        storage.setSize (channels, (int) capacity + 2 * padding, false, true);
+        // Not cleared as a whole: every frame is read or cleared below, and clearing the whole
+        // buffer first was a pass over memory as long as the reading itself.
+        storage.setSize (channels, (int) capacity + 2 * padding, false, false);
+        storage.clear (0, padding);
 
         std::vector<float*> dest ((size_t) channels);
         juce::int64 loaded = 0;

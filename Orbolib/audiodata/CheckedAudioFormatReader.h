@@ -21,6 +21,14 @@ public:
     /** Takes source over; a length bound by the file size is that of WAV and AIFF. */
     CheckedAudioFormatReader (std::unique_ptr<juce::AudioFormatReader> source, juce::int64 checkedLength,
                               bool lengthBoundByFileSize);
+
+    /**
+        As above, for a WAV source of 24-bit integer samples whose interleaved little-endian frames
+        begin at dataStart in stream (the source's own stream): those are then unpacked here, giving
+        the same values as source would, several times faster.
+    */
+    CheckedAudioFormatReader (std::unique_ptr<juce::AudioFormatReader> source, juce::int64 checkedLength,
+                              juce::InputStream& stream, juce::int64 dataStart);
     ~CheckedAudioFormatReader() override;
 
     /** True when the length is what the file's bytes hold (WAV, AIFF); false for a decoder's claim. */
@@ -36,7 +44,13 @@ public:
     juce::AudioChannelSet getChannelLayout() override;
 
 private:
+    bool readPacked24 (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                       juce::int64 startSampleInFile, int numSamples);
+
     std::unique_ptr<juce::AudioFormatReader> source;
+    juce::InputStream* packed24 = nullptr; // source's stream, when its frames are unpacked here
+    juce::int64 packedDataStart = 0;
+    juce::HeapBlock<juce::uint8> packedBytes;
     const DecodingReader* const decoder; // source, when it is one of ours
     const bool lengthBoundByFileSize;
 

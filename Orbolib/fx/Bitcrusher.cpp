@@ -19,6 +19,7 @@ Bitcrusher::Bitcrusher()
     : MultiFXChainElement (0)
 {
     parameters.addParameter (&bits, {});
+    curveParameters.add (&bits);
     factorMap = BitDepthFactorMap::getBitDepthFactorMap();
 }
 

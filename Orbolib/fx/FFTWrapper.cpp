@@ -1,9 +1,11 @@
 #include "FFTWrapper.h"
 
+#include "Orbolib/core/DataFolders.h"
 #include "ffft/FFTRealFixLen.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -11,6 +13,11 @@ namespace
 template <int order> class FixedLengthTransform final : public FFTRealFixLenInterface
 {
 public:
+    explicit FixedLengthTransform (const ffft::Planning& planning)
+        : transform (planning)
+    {
+    }
+
     void doFFT (__m128d* spectrum, const __m128d* frames) noexcept override
     {
         transform.doFFT (reinterpret_cast<double*> (spectrum), reinterpret_cast<const double*> (frames));
@@ -31,11 +38,40 @@ private:
 };
 
 template <int... indices>
-FFTRealFixLenInterface* makeTransform (int order, std::integer_sequence<int, indices...>)
+FFTRealFixLenInterface* makeTransform (int order, const ffft::Planning& planning,
+                                       std::integer_sequence<int, indices...>)
 {
     FFTRealFixLenInterface* made = nullptr;
-    ((order == indices + 1 ? (void) (made = new FixedLengthTransform<indices + 1>()) : (void) 0), ...);
+    ((order == indices + 1 ? (void) (made = new FixedLengthTransform<indices + 1> (planning)) : (void) 0), ...);
     return made;
+}
+
+// Measuring is paid once per machine: the wisdom is kept in the user folder. Tests plan by
+// estimate to stay fast, and keep wisdom only in a user folder they set themselves, never the real one.
+ffft::Planning preparedPlanning()
+{
+    const bool testing = std::getenv ("ORBO_TEST") != nullptr;
+    ffft::Planning planning;
+    planning.measure = ! testing;
+
+    if (! testing || juce::SystemStats::getEnvironmentVariable ("ORBO_USER_DATA_DIR", {}).isNotEmpty())
+    {
+        const auto folder = getUserDataFolder();
+
+        if (folder.createDirectory())
+            planning.wisdomFile = folder.getChildFile ("fftw-wisdom").getFullPathName().toStdString();
+    }
+
+    return planning;
+}
+
+// A transform made on first use may be on the audio thread: no measuring and no file, only the
+// plans this process has measured already.
+ffft::Planning firstUsePlanning()
+{
+    ffft::Planning planning;
+    planning.measure = false;
+    return planning;
 }
 
 // Only the shared wrapper is released at shutdown: wrappers owned by other objects (each FFT worker
@@ -66,7 +102,7 @@ FFTWrapper* FFTWrapper::getInstance()
 
 void FFTWrapper::prepare (int order)
 {
-    getTransform (order);
+    getTransform (order, true);
 }
 
 void FFTWrapper::doFFT (SSE2Buffer& spectrum, const SSE2Buffer& frames, int order)
@@ -101,7 +137,7 @@ void FFTWrapper::rescale (SSE2Buffer& values, int order) noexcept
         data[i] = _mm_mul_pd (data[i], scale);
 }
 
-FFTRealFixLenInterface* FFTWrapper::getTransform (int order)
+FFTRealFixLenInterface* FFTWrapper::getTransform (int order, bool prepared)
 {
     if (order < minOrder || order > maxOrder)
         return nullptr;
@@ -118,7 +154,8 @@ FFTRealFixLenInterface* FFTWrapper::getTransform (int order)
 
     if (made == nullptr)
     {
-        made = makeTransform (order, std::make_integer_sequence<int, maxOrder>());
+        made = makeTransform (order, prepared ? preparedPlanning() : firstUsePlanning(),
+                              std::make_integer_sequence<int, maxOrder>());
         slot.store (made, std::memory_order_release);
     }
 

@@ -30,9 +30,10 @@ public:
     Spectrum layout per lane, X[k] = sum x[n] e^(-2 pi i k n / N): value k for k = 0..N/2 is
     Re X[k], value N/2 + k for k = 1..N/2 - 1 is -Im X[k].
 
-    The transform of an order is made when it is first used, or ahead of time by prepare(); once it
-    is made, doFFT, doIFFT and rescale allocate nothing and take no lock. Each transform has its
-    own work buffers, so one wrapper must not transform on two threads at once.
+    The transform of an order is made when it is first used (by estimate, unless this process has
+    measured that length already), or ahead of time by prepare(); once it is made, doFFT, doIFFT
+    and rescale allocate nothing and take no lock. Each transform has its own work buffers, so one
+    wrapper must not transform on two threads at once.
 */
 class FFTWrapper
 {
@@ -46,7 +47,8 @@ public:
     /** The process-wide wrapper (the analysers share it), made on first use; released at shutdown. */
     static FFTWrapper* getInstance();
 
-    /** Makes the transform of this order now, so that its first use allocates nothing. */
+    /** Makes the transform of this order now, so that its first use allocates nothing: message thread.
+        Plans are measured, with FFTW's wisdom kept in the user data folder ("fftw-wisdom"). */
     void prepare (int order);
 
     /** Forward transform of 2^order frames into the spectrum, unscaled. */
@@ -63,8 +65,9 @@ public:
     void rescale (SSE2Buffer& values, int order) noexcept;
 
 private:
-    /** The transform of this order, made when missing; null for an order outside 1 to 18. */
-    FFTRealFixLenInterface* getTransform (int order);
+    /** The transform of this order, made when missing (measured when prepared); null for an order
+        outside 1 to 18. */
+    FFTRealFixLenInterface* getTransform (int order, bool prepared = false);
 
     static bool isUsable (int order, int size) noexcept;
 

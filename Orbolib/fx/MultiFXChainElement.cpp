@@ -477,6 +477,17 @@ void MultiFXChainElement::rebuildUnmodulatedIndices()
     // Voices read this array without a lock: it is replaced only when it really changes.
     if (indices != unmodulatedIndices)
         unmodulatedIndices.swapWith (indices);
+
+    juce::Array<bool> reads;
+    for (int i = 0; i < parameters.getCount(); ++i)
+    {
+        auto* p = parameters.getParameter (i);
+        reads.add (modulatedParameters.contains (p) || curveParameters.contains (p));
+    }
+
+    // Read by the audio thread without a lock, as above.
+    if (reads != readsCurve)
+        readsCurve.swapWith (reads);
 }
 
 void MultiFXChainElement::latencyChanged()
@@ -648,6 +659,24 @@ void MultiFXChainElement::fillRealtimeCurves (int numFrames) noexcept
         fillListedCurve (i, numFrames);
 }
 
+void MultiFXChainElement::fillNeededCurves (int numFrames) noexcept
+{
+    // A snapshot decides on its own which targets it modulates.
+    const bool all = threadSnapshot != nullptr;
+    const int known = readsCurve.size();
+
+    for (int i = parameters.getCount(); --i >= 0;)
+    {
+        auto* p = parameters.getParameter (i);
+        if (p == nullptr)
+            continue;
+
+        // Before the first prepare nothing is known; every curve is filled.
+        if (all || i >= known || readsCurve.getUnchecked (i) || p->getSampleConnections().size() > 0)
+            fillListedCurve (i, numFrames);
+    }
+}
+
 void MultiFXChainElement::fillUnmodulatedCurves (int numFrames) noexcept
 {
     for (int j = unmodulatedIndices.size(); --j >= 0;)
@@ -667,23 +696,28 @@ void MultiFXChainElement::processDoubleBlock (SSE2Buffer& block)
     const double dryGain = dry->getValue();
     const double wetGain = wet->getValue();
 
-    fillRealtimeCurves (block.getSize() * std::max (1, renderer.getFactor()));
+    fillNeededCurves (block.getSize() * std::max (1, renderer.getFactor()));
 
-    renderer.upsample (block, workBuffer);
+    // At factor 1 the effect works on the block itself: exchanging buffers costs more than it does.
+    const bool direct = renderer.passesThrough();
+    auto& frames = direct ? block : workBuffer;
+    if (!direct)
+        renderer.upsample (block, workBuffer);
 
     if (dryGain != 0.0)
-        takeDryCopy (workBuffer, dryGain);
+        takeDryCopy (frames, dryGain);
 
-    processStereoFrames (workBuffer, stateBlock.getData());
-    applyWetDry (workBuffer, wetGain, dryGain);
+    processStereoFrames (frames, stateBlock.getData());
+    applyWetDry (frames, wetGain, dryGain);
 
-    renderer.downsample (workBuffer, block);
+    if (!direct)
+        renderer.downsample (workBuffer, block);
 }
 
 void MultiFXChainElement::processFloatBlockModulated (MultiClientAudioSampleBuffer<float>& buffer)
 {
     const int factor = std::max (1, renderers.getUnchecked (0)->getFactor());
-    fillRealtimeCurves (buffer.getNumSamples() * factor);
+    fillNeededCurves (buffer.getNumSamples() * factor);
     processFloatBlock (buffer, stateBlock.getData());
 }
 
@@ -708,9 +742,16 @@ void MultiFXChainElement::processFloatBlock (MultiClientAudioSampleBuffer<float>
         floatInputBuffer[k] = _mm_set_pd ((double)left[k], (double)right[k]);
 
     auto& renderer = *renderers.getUnchecked (0);
-    renderer.upsample (floatInputBuffer, workBuffer);
-    processStereoFrames (workBuffer, state);
-    renderer.downsample (workBuffer, floatInputBuffer);
+    if (renderer.passesThrough())
+    {
+        processStereoFrames (floatInputBuffer, state);
+    }
+    else
+    {
+        renderer.upsample (floatInputBuffer, workBuffer);
+        processStereoFrames (workBuffer, state);
+        renderer.downsample (workBuffer, floatInputBuffer);
+    }
 
     const double* pairs = floatInputBuffer.getDoubles();
     const int m = std::min (n, floatInputBuffer.getSize());

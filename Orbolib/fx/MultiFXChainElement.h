@@ -31,8 +31,10 @@ template <typename> class MultiClientAudioSampleBuffer;
     DSP and one modulation record per parameter. A concrete effect supplies its parameters, its DSP
     (processStereoFrames at the processing rate), initState and its factory.
 
-    Before the DSP runs, every parameter's curve (its target's buffer) holds one value per frame
-    the DSP sees: f x n values for a base-rate block of n frames at oversampling factor f.
+    Before the DSP runs, the curve (its target's buffer) of every parameter that has per-sample
+    connections, or that the effect reads per frame (modulatedParameters, curveParameters), holds
+    one value per frame the DSP sees: f x n values for a base-rate block of n frames at
+    oversampling factor f. The effect reads every other parameter's value once per block.
 */
 class MultiFXChainElement : public AudioItem,
                             public ModulationInfo,
@@ -244,6 +246,12 @@ public:
     void fillRealtimeCurves (int numFrames) noexcept;
 
     /**
+        The realtime curves a block needs, for numFrames frames: those of parameters with per-sample
+        connections and those the effect reads per frame. Audio thread.
+    */
+    void fillNeededCurves (int numFrames) noexcept;
+
+    /**
         The per-voice path's curves of the parameters of the list outside modulatedParameters,
         filled as in the realtime path, so units that read them find numFrames values.
     */
@@ -263,6 +271,9 @@ protected:
     OnOffParameter mono{"mono", false};
     ParameterList parameters;
     juce::Array<Parameter*> modulatedParameters;
+
+    /** Parameters beyond modulatedParameters whose curves processStereoFrames reads per frame. */
+    juce::Array<Parameter*> curveParameters;
     juce::Array<XmlAble*> persistentParts;
     juce::OwnedArray<MultiOverSampler::Renderer> renderers;
     SSE2Buffer stateBlock;
@@ -336,6 +347,9 @@ private:
 
     // Indices into the parameter list of the parameters outside modulatedParameters.
     juce::Array<int> unmodulatedIndices;
+
+    // Per index into the parameter list: the effect reads its curve per frame.
+    juce::Array<bool> readsCurve;
 
     friend class VoiceChainState;
 

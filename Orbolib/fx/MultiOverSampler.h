@@ -171,6 +171,9 @@ public:
 
     int getStages() const { return stages; }
     int getFactor() const { return factor; }
+
+    /** At factor 1 upsample and downsample only exchange the buffers: a caller may skip both. */
+    bool passesThrough() const noexcept { return stages == 0; }
     bool isUsingFIR() const { return useFIR; }
 
 private:

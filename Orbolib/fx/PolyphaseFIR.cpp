@@ -17,6 +17,61 @@ void moveFrames (__m128d* target, const __m128d* source, int count) noexcept
     if (count > 0)
         std::memmove (target, source, sizeof (__m128d) * (size_t) count);
 }
+
+/**
+    N dot products of one coefficient run with N runs of frames, the j-th starting at
+    frames + j x frameStep, written to target[j x targetStep]. One load of a coefficient serves
+    all N, and the N sums are independent chains, so the adds no longer wait on each other. Each
+    sum still adds its products in tap order, so every N gives the same result to the bit.
+*/
+template <int N>
+inline void dotProducts (const __m128d* frames, int frameStep, const __m128d* c, int length,
+                         __m128d scale, __m128d* target, int targetStep) noexcept
+{
+    __m128d sum[(size_t) N];
+
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j)
+        sum[j] = _mm_setzero_pd();
+
+    for (int t = 0; t < length; ++t)
+    {
+        const __m128d coefficient = c[t];
+
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j)
+            sum[j] = _mm_add_pd (sum[j], _mm_mul_pd (frames[j * frameStep + t], coefficient));
+    }
+
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j)
+        target[j * targetStep] = _mm_mul_pd (sum[j], scale);
+}
+
+/** dotProducts over count runs: groups of 8 while they last, then 4, 2 and 1. */
+inline void dotProductRuns (const __m128d* frames, int frameStep, const __m128d* c, int length,
+                            __m128d scale, __m128d* target, int targetStep, int count) noexcept
+{
+    int j = 0;
+
+    for (; j + 8 <= count; j += 8)
+        dotProducts<8> (frames + j * frameStep, frameStep, c, length, scale, target + j * targetStep, targetStep);
+
+    if (j + 4 <= count)
+    {
+        dotProducts<4> (frames + j * frameStep, frameStep, c, length, scale, target + j * targetStep, targetStep);
+        j += 4;
+    }
+
+    if (j + 2 <= count)
+    {
+        dotProducts<2> (frames + j * frameStep, frameStep, c, length, scale, target + j * targetStep, targetStep);
+        j += 2;
+    }
+
+    if (j < count)
+        dotProducts<1> (frames + j * frameStep, frameStep, c, length, scale, target + j * targetStep, targetStep);
+}
 } // namespace
 
 PolyphaseFIR::PolyphaseFIR (int taps, int factorToUse, const double* coefficients, double gain)
@@ -80,28 +135,14 @@ void PolyphaseFIR::interpolate (const SSE2Buffer& in, SSE2Buffer& out)
     __m128d* target = out.getData();
 
     // Zero-stuffing leaves only every M-th input non-zero: phase 0 meets L + 1 frames, the others L.
-    for (int k = 0; k < frames; ++k)
-    {
-        const __m128d* h = history + k;
-        __m128d sum = _mm_setzero_pd();
+    // Each phase's coefficients serve a run of consecutive frames at once (frame k's output for
+    // phase r lands at k x M + r); blocks split anywhere still give the same frames to the bit.
+    dotProductRuns (history, 1, phaseZero, phaseTaps + 1, gain, target, factor, frames);
 
-        for (int p = 0; p <= phaseTaps; ++p)
-            sum = _mm_add_pd (sum, _mm_mul_pd (h[p], phaseZero[p]));
+    const __m128d* c = phaseZero + phaseTaps + 1;
 
-        *target++ = _mm_mul_pd (sum, gain);
-
-        const __m128d* c = phaseZero + phaseTaps + 1;
-
-        for (int r = 1; r < factor; ++r, c += phaseTaps)
-        {
-            sum = _mm_setzero_pd();
-
-            for (int p = 0; p < phaseTaps; ++p)
-                sum = _mm_add_pd (sum, _mm_mul_pd (h[p + 1], c[p]));
-
-            *target++ = _mm_mul_pd (sum, gain);
-        }
-    }
+    for (int r = 1; r < factor; ++r, c += phaseTaps)
+        dotProductRuns (history + 1, 1, c, phaseTaps, gain, target + r, factor, frames);
 }
 
 void PolyphaseFIR::decimate (const SSE2Buffer& in, SSE2Buffer& out)
@@ -115,18 +156,8 @@ void PolyphaseFIR::decimate (const SSE2Buffer& in, SSE2Buffer& out)
     const int frames = std::min (out.getSize(), in.getSize() / factor);
     const __m128d* history = decimatorHistory.append (in.getData(), frames * factor);
     const __m128d* c = decimatorCoefficients.getData();
-    __m128d* target = out.getData();
 
-    for (int k = 0; k < frames; ++k)
-    {
-        const __m128d* h = history + k * factor;
-        __m128d sum = _mm_setzero_pd();
-
-        for (int t = 0; t < numTaps; ++t)
-            sum = _mm_add_pd (sum, _mm_mul_pd (h[t], c[t]));
-
-        target[k] = sum;
-    }
+    dotProductRuns (history, factor, c, numTaps, _mm_set1_pd (1.0), out.getData(), 1, frames);
 }
 
 void PolyphaseFIR::History::reset (int framesKept)

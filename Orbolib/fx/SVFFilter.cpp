@@ -126,7 +126,7 @@ SVFFilter::SVFFilter()
         scaleFactor = (float)(scaleSize - 1);
     }
 
-    coefficients.resize ((size_t)std::max (1, scaleSize), 0.0);
+    coefficients.resize ((size_t)std::max (1, scaleSize) + 1, 0.0);
     rebuildCoefficients (44100.0, 1.0);
 
     for (auto* p : std::initializer_list<Parameter*>{&cutoff, &resonance, &poles, &type})
@@ -183,6 +183,8 @@ void SVFFilter::rebuildCoefficients (double newBaseRate, double factor)
         // The same cutoff at factor x the rate: f = 2 sin (pi fc / fs) solved for fc at the base rate.
         coefficients[(size_t)i] = factor == 1.0 ? atBase : 2.0 * std::sin (std::asin (0.5 * atBase) / factor);
     }
+
+    coefficients[(size_t)std::max (0, scaleSize)] = coefficients[0];
 }
 
 int SVFFilter::getStageCount() const noexcept
@@ -191,49 +193,112 @@ int SVFFilter::getStageCount() const noexcept
     return (int)std::trunc (juce::jlimit (0.0, 4.0, poles.getValue()));
 }
 
-double SVFFilter::getCoefficient (double c) const noexcept
+template <int response>
+inline __m128d SVFFilter::runStage (__m128d x, __m128d f, __m128d q, const Gains& g, __m128d& low, __m128d& high,
+                                    __m128d& band) noexcept
 {
-    if (scaleSize <= 0)
-        return 0.0;
+    const __m128d dc = _mm_set1_pd (dcOffset);
 
-    c = juce::jlimit (0.0, 1.0, c);
-    const double p = (double)scaleFactor * c;
-    const int j = (int)p;
-    const double r = p - j;
-    return (1.0 - r) * coefficients[(size_t)(j % scaleSize)] +
-           r * coefficients[(size_t)((j + 1) % scaleSize)];
+    low = _mm_add_pd (low, _mm_mul_pd (f, band));
+    high = _mm_sub_pd (_mm_add_pd (_mm_sub_pd (x, _mm_mul_pd (q, band)), dc), low);
+    band = _mm_add_pd (band, _mm_mul_pd (f, high));
+
+    if constexpr (response == 0)
+        return _mm_sub_pd (low, dc);
+    else if constexpr (response == 1)
+        return _mm_sub_pd (high, dc);
+    else if constexpr (response == 2)
+        return _mm_sub_pd (band, dc);
+    else if constexpr (response == 3)
+        return _mm_sub_pd (_mm_add_pd (low, band), dc);
+    else if constexpr (response == 4)
+        return _mm_sub_pd (_mm_add_pd (x, band), dc);
+    else
+        return _mm_add_pd (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (g.a, low), dc), _mm_mul_pd (g.c, high)),
+                           _mm_mul_pd (g.b, band));
+}
+
+template <int response, int stages>
+void SVFFilter::runStages (__m128d* d, int numFrames, __m128d* state) const noexcept
+{
+    const double* cut = cutoff.buffer.data;
+    const double* res = resonance.buffer.data;
+    const Gains g{_mm_set1_pd (tripanner.getLowPassGain()), _mm_set1_pd (tripanner.getBandPassGain()),
+                  _mm_set1_pd (tripanner.getHighPassGain())};
+
+    // Locals, not the state block: stores to the frames could alias it.
+    __m128d low[stages], high[stages], band[stages];
+    for (int k = 0; k < stages; ++k)
+    {
+        low[k] = state[3 * k];
+        high[k] = state[3 * k + 1];
+        band[k] = state[3 * k + 2];
+    }
+
+    // Unmodulated curves are flat: their coefficients are the same for every frame.
+    const double c0 = cut[0], r0 = res[0];
+    int changes = 0;
+    for (int i = 1; i < numFrames; ++i)
+        changes |= (int)(cut[i] != c0) | (int)(res[i] != r0);
+    const bool flat = changes == 0;
+
+    // Frame after frame through every stage: each stage's recursion is its own, so the stages
+    // overlap, and each stage computes exactly what it would stage after stage over the block.
+    const auto run = [&] (auto coefficientsAt)
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            __m128d f, q;
+            coefficientsAt (i, f, q);
+
+            __m128d x = d[i];
+            for (int k = 0; k < stages; ++k)
+                x = runStage<response> (x, f, q, g, low[k], high[k], band[k]);
+            d[i] = x;
+        }
+    };
+
+    if (flat)
+    {
+        const __m128d f0 = _mm_set1_pd (getCoefficient (c0));
+        const __m128d q0 = _mm_set1_pd (juce::jlimit (0.0, 1.0, r0));
+        run ([=] (int, __m128d& f, __m128d& q) { f = f0, q = q0; });
+    }
+    else
+    {
+        run (
+            [this, cut, res] (int i, __m128d& f, __m128d& q)
+            {
+                f = _mm_set1_pd (getCoefficient (cut[i]));
+                q = _mm_set1_pd (juce::jlimit (0.0, 1.0, res[i]));
+            });
+    }
+
+    for (int k = 0; k < stages; ++k)
+    {
+        state[3 * k] = low[k];
+        state[3 * k + 1] = high[k];
+        state[3 * k + 2] = band[k];
+    }
 }
 
 template <int response>
-void SVFFilter::runStage (const Stage& s, __m128d& low, __m128d& high, __m128d& band) const noexcept
+void SVFFilter::runStages (__m128d* d, int numFrames, int stages, __m128d* state) const noexcept
 {
-    const __m128d dc = _mm_set1_pd (dcOffset);
-    const __m128d wA = _mm_set1_pd (s.wA), wB = _mm_set1_pd (s.wB), wC = _mm_set1_pd (s.wC);
-    auto* d = s.frames;
-
-    for (int i = 0; i < s.count; ++i)
+    switch (stages)
     {
-        const __m128d x = d[i];
-        const __m128d f = _mm_set1_pd (getCoefficient (s.cut[i]));
-        const __m128d q = _mm_set1_pd (juce::jlimit (0.0, 1.0, s.res[i]));
-
-        low = _mm_add_pd (low, _mm_mul_pd (f, band));
-        high = _mm_sub_pd (_mm_add_pd (_mm_sub_pd (x, _mm_mul_pd (q, band)), dc), low);
-        band = _mm_add_pd (band, _mm_mul_pd (f, high));
-
-        if constexpr (response == 0)
-            d[i] = _mm_sub_pd (low, dc);
-        else if constexpr (response == 1)
-            d[i] = _mm_sub_pd (high, dc);
-        else if constexpr (response == 2)
-            d[i] = _mm_sub_pd (band, dc);
-        else if constexpr (response == 3)
-            d[i] = _mm_sub_pd (_mm_add_pd (low, band), dc);
-        else if constexpr (response == 4)
-            d[i] = _mm_sub_pd (_mm_add_pd (x, band), dc);
-        else
-            d[i] = _mm_add_pd (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (wA, low), dc), _mm_mul_pd (wC, high)),
-                               _mm_mul_pd (wB, band));
+        case 1:
+            runStages<response, 1> (d, numFrames, state);
+            break;
+        case 2:
+            runStages<response, 2> (d, numFrames, state);
+            break;
+        case 3:
+            runStages<response, 3> (d, numFrames, state);
+            break;
+        default:
+            runStages<response, 4> (d, numFrames, state);
+            break;
     }
 }
 
@@ -249,51 +314,30 @@ void SVFFilter::processStereoFrames (SSE2Buffer& frames, __m128d* state)
     if (n == 0 || cut.data == nullptr || res.data == nullptr || std::min (cut.size, res.size) < n)
         return;
 
+    // The response is chosen once per block, so the frame loop has no branch.
     auto* d = frames.getData();
-
-    for (int k = 0; k < stages; ++k)
+    switch (type.getCachedType())
     {
-        __m128d low = state[3 * k];
-        __m128d high = state[3 * k + 1];
-        __m128d band = state[3 * k + 2];
-
-        const int t = type.getCachedType();
-        if (t < 0 || t > 5)
-            continue;
-
-        // The response is chosen once per stage, so the frame loop has no branch.
-        const Stage stage{d,
-                          n,
-                          cut.data,
-                          res.data,
-                          tripanner.getLowPassGain(),
-                          tripanner.getBandPassGain(),
-                          tripanner.getHighPassGain()};
-        switch (t)
-        {
-            case 0:
-                runStage<0> (stage, low, high, band);
-                break;
-            case 1:
-                runStage<1> (stage, low, high, band);
-                break;
-            case 2:
-                runStage<2> (stage, low, high, band);
-                break;
-            case 3:
-                runStage<3> (stage, low, high, band);
-                break;
-            case 4:
-                runStage<4> (stage, low, high, band);
-                break;
-            default:
-                runStage<5> (stage, low, high, band);
-                break;
-        }
-
-        state[3 * k] = low;
-        state[3 * k + 1] = high;
-        state[3 * k + 2] = band;
+        case 0:
+            runStages<0> (d, n, stages, state);
+            break;
+        case 1:
+            runStages<1> (d, n, stages, state);
+            break;
+        case 2:
+            runStages<2> (d, n, stages, state);
+            break;
+        case 3:
+            runStages<3> (d, n, stages, state);
+            break;
+        case 4:
+            runStages<4> (d, n, stages, state);
+            break;
+        case 5:
+            runStages<5> (d, n, stages, state);
+            break;
+        default:
+            break;
     }
 }
 

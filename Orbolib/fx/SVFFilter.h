@@ -93,7 +93,20 @@ public:
     int getStageCount() const noexcept;
 
     /** The coefficient f of a cutoff position (clamped to 0..1) at the current processing rate. */
-    double getCoefficient (double cutoff) const noexcept;
+    double getCoefficient (double c) const noexcept
+    {
+        if (scaleSize <= 0)
+            return 0.0;
+
+        c = juce::jlimit (0.0, 1.0, c);
+        const double p = (double)scaleFactor * c;
+        const int j = (int)p;
+        const double r = p - j;
+
+        // The table repeats its first step at the end, so the top position needs no wrap.
+        const double* table = coefficients.data();
+        return (1.0 - r) * table[j] + r * table[j + 1];
+    }
 
     CutParameter& getCutoff() { return cutoff; }
     ResParameter& getResonance() { return resonance; }
@@ -103,17 +116,23 @@ public:
     double getRateFactor() const { return rateFactor; }
 
 private:
-    struct Stage
+    // The tri-panner's low, band and high pass gains of the block.
+    struct Gains
     {
-        __m128d* frames;
-        int count;
-        const double* cut;
-        const double* res;
-        float wA, wB, wC;
+        __m128d a, b, c;
     };
 
+    /** One frame through one stage; returns the stage's output. */
     template <int response>
-    void runStage (const Stage& stage, __m128d& low, __m128d& high, __m128d& band) const noexcept;
+    static __m128d runStage (__m128d x, __m128d f, __m128d q, const Gains& g, __m128d& low, __m128d& high,
+                             __m128d& band) noexcept;
+
+    template <int response, int stages>
+    void runStages (__m128d* frames, int numFrames, __m128d* state) const noexcept;
+
+    /** stages from 1 to 4. */
+    template <int response>
+    void runStages (__m128d* frames, int numFrames, int stages, __m128d* state) const noexcept;
 
     void rebuildCoefficients (double baseRate, double factor);
 
@@ -128,7 +147,8 @@ private:
     double baseRate = 0.0;
     double rateFactor = 1.0;
 
-    // f per scale step at the processing rate; written only under the oversampler's lock.
+    // f per scale step at the processing rate, then step 0 again; written only under the
+    // oversampler's lock.
     std::vector<double> coefficients;
 
     JUCE_DECLARE_NON_COPYABLE (SVFFilter)

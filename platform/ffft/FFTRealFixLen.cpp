@@ -2,8 +2,10 @@
 
 #include <fftw3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <emmintrin.h>
+#include <map>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -18,6 +20,54 @@ std::mutex& getPlannerLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// Per wisdom file named so far: whether it must be (re)written, because it was missing, did not
+// import or its last write failed. Guarded by the planner lock.
+std::map<std::string, bool>& getWisdomFiles()
+{
+    static std::map<std::string, bool> files;
+    return files;
+}
+
+void readWisdomOnce (const std::string& file)
+{
+    auto& files = getWisdomFiles();
+
+    if (file.empty() || files.count (file) != 0)
+        return;
+
+    // FFTW's import answers whether it read the file; one it cannot read is replaced.
+    files[file] = fftw_import_wisdom_from_filename (file.c_str()) == 0;
+}
+
+void writeWisdom (const std::string& file)
+{
+    // Written beside and renamed, so that a reader never sees half a file.
+    const auto partial = file + ".partial";
+    const bool written = fftw_export_wisdom_to_filename (partial.c_str()) != 0
+                         && std::rename (partial.c_str(), file.c_str()) == 0;
+
+    if (! written)
+        std::remove (partial.c_str());
+
+    getWisdomFiles()[file] = ! written;
+}
+
+fftw_plan makePlan (int length, double* in, double* out, int sign, bool measure, bool& measuredNewPlan)
+{
+    auto* from = reinterpret_cast<fftw_complex*> (in);
+    auto* to = reinterpret_cast<fftw_complex*> (out);
+
+    // A length measured before (in this process or from the file) costs no measuring now.
+    if (auto* known = fftw_plan_dft_1d (length, from, to, sign, FFTW_MEASURE | FFTW_WISDOM_ONLY))
+        return known;
+
+    if (! measure)
+        return fftw_plan_dft_1d (length, from, to, sign, FFTW_ESTIMATE);
+
+    measuredNewPlan = true;
+    return fftw_plan_dft_1d (length, from, to, sign, FFTW_MEASURE);
 }
 
 int lengthOfOrder (int order)
@@ -36,24 +86,27 @@ inline __m128d swapLanes (__m128d v) noexcept
 
 // The two lanes of a pair are the real and imaginary parts of one complex value, so one complex
 // transform of length N does both real transforms; each spectrum is then split off by the
-// symmetry of real transforms. Plans are out of place on our own aligned buffers: FFTW's in-place
-// and strided real plans pick, for some lengths, solvers that allocate while they run.
-FFTRealStereo::FFTRealStereo (int order)
+// symmetry of real transforms. Plans are out of place: FFTW's in-place and strided real plans
+// pick, for some lengths, solvers that allocate while they run. The caller's blocks are complex
+// arrays already, so the plans run on them directly when their alignment matches the plans';
+// the forward plan writes into the spectrum, which is split where it lies.
+FFTRealStereo::FFTRealStereo (int order, const Planning& planning)
     : length (lengthOfOrder (order))
 {
     const auto bytes = sizeof (fftw_complex) * (size_t) length;
 
     std::lock_guard<std::mutex> lock (getPlannerLock());
 
-    input = static_cast<double*> (fftw_malloc (bytes));
-    output = static_cast<double*> (fftw_malloc (bytes));
+    work = static_cast<double*> (fftw_malloc (bytes));
+    spare = static_cast<double*> (fftw_malloc (bytes));
+    bool measuredNewPlan = false;
 
-    if (input != nullptr && output != nullptr)
+    if (work != nullptr && spare != nullptr)
     {
-        auto* in = reinterpret_cast<fftw_complex*> (input);
-        auto* out = reinterpret_cast<fftw_complex*> (output);
-        forwardPlan = fftw_plan_dft_1d (length, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
-        inversePlan = fftw_plan_dft_1d (length, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
+        planAlignment = fftw_alignment_of (work);
+        readWisdomOnce (planning.wisdomFile);
+        forwardPlan = makePlan (length, spare, work, FFTW_FORWARD, planning.measure, measuredNewPlan);
+        inversePlan = makePlan (length, work, spare, FFTW_BACKWARD, planning.measure, measuredNewPlan);
     }
 
     if (forwardPlan == nullptr || inversePlan == nullptr)
@@ -62,10 +115,18 @@ FFTRealStereo::FFTRealStereo (int order)
             fftw_destroy_plan (forwardPlan);
         if (inversePlan != nullptr)
             fftw_destroy_plan (inversePlan);
-        fftw_free (input);
-        fftw_free (output);
+        fftw_free (work);
+        fftw_free (spare);
         throw std::bad_alloc();
     }
+
+    if (! planning.wisdomFile.empty() && (measuredNewPlan || getWisdomFiles()[planning.wisdomFile]))
+        writeWisdom (planning.wisdomFile);
+}
+
+bool FFTRealStereo::planFits (const double* block) const noexcept
+{
+    return fftw_alignment_of (const_cast<double*> (block)) == planAlignment;
 }
 
 FFTRealStereo::~FFTRealStereo()
@@ -73,39 +134,63 @@ FFTRealStereo::~FFTRealStereo()
     std::lock_guard<std::mutex> lock (getPlannerLock());
     fftw_destroy_plan (forwardPlan);
     fftw_destroy_plan (inversePlan);
-    fftw_free (input);
-    fftw_free (output);
+    fftw_free (work);
+    fftw_free (spare);
 }
 
 void FFTRealStereo::doFFT (double* f, const double* x) noexcept
 {
-    std::memcpy (input, x, sizeof (fftw_complex) * (size_t) length);
-    fftw_execute (forwardPlan);
+    const auto bytes = sizeof (fftw_complex) * (size_t) length;
+    auto* from = const_cast<double*> (x);
+
+    // An out-of-place complex plan leaves its input as it is.
+    if (! planFits (x) || x == f)
+    {
+        std::memcpy (spare, x, bytes);
+        from = spare;
+    }
+
+    auto* to = planFits (f) ? f : work;
+    fftw_execute_dft (forwardPlan, reinterpret_cast<fftw_complex*> (from), reinterpret_cast<fftw_complex*> (to));
 
     // Z[k] = R[k] + i L[k]: R[k] = (Z[k] + conj Z[N - k]) / 2, L[k] = (Z[k] - conj Z[N - k]) / 2i.
-    const auto* z = reinterpret_cast<const __m128d*> (output);
+    // The values of k and N/2 - k come from and go to the same four places (Z[0] and Z[N/2] are
+    // R and L themselves), so the split runs in place.
+    auto* z = reinterpret_cast<__m128d*> (to);
     const int half = length / 2;
     const __m128d oneHalf = _mm_set1_pd (0.5);
     const __m128d negateFirst = _mm_set_pd (0.0, -0.0);
 
-    _mm_storeu_pd (f, z[0]);
-    _mm_storeu_pd (f + 2 * half, z[half]);
+    const auto realPart = [&] (__m128d a, __m128d c) { return _mm_mul_pd (oneHalf, _mm_add_pd (a, c)); };
+    const auto negatedImaginary = [&] (__m128d a, __m128d c)
+    { return _mm_mul_pd (oneHalf, _mm_xor_pd (swapLanes (_mm_sub_pd (a, c)), negateFirst)); };
 
-    for (int k = 1; k < half; ++k)
+    for (int k = 1, j = half - 1; k < j; ++k, --j)
     {
-        const __m128d a = z[k];
-        const __m128d c = z[length - k];
-        const __m128d re = _mm_mul_pd (oneHalf, _mm_add_pd (a, c));
-        const __m128d negIm = _mm_mul_pd (oneHalf, _mm_xor_pd (swapLanes (_mm_sub_pd (a, c)), negateFirst));
-        _mm_storeu_pd (f + 2 * k, re);
-        _mm_storeu_pd (f + 2 * (half + k), negIm);
+        const __m128d ak = z[k], ck = z[length - k];
+        const __m128d aj = z[j], cj = z[length - j];
+        z[k] = realPart (ak, ck);
+        z[half + k] = negatedImaginary (ak, ck);
+        z[j] = realPart (aj, cj);
+        z[half + j] = negatedImaginary (aj, cj);
     }
+
+    if (half >= 2)
+    {
+        const int k = half / 2;
+        const __m128d a = z[k], c = z[length - k];
+        z[k] = realPart (a, c);
+        z[half + k] = negatedImaginary (a, c);
+    }
+
+    if (to != f)
+        std::memcpy (f, to, bytes);
 }
 
 void FFTRealStereo::doIFFT (const double* f, double* x) noexcept
 {
     // Rebuild Z[k] = R[k] + i L[k] for all k from the half spectra of both lanes.
-    auto* z = reinterpret_cast<__m128d*> (input);
+    auto* z = reinterpret_cast<__m128d*> (work);
     const int half = length / 2;
     const __m128d negateSecond = _mm_set_pd (-0.0, 0.0);
 
@@ -121,8 +206,11 @@ void FFTRealStereo::doIFFT (const double* f, double* x) noexcept
         z[length - k] = _mm_sub_pd (re, t);
     }
 
-    fftw_execute (inversePlan);
-    std::memcpy (x, output, sizeof (fftw_complex) * (size_t) length);
+    auto* to = planFits (x) ? x : spare;
+    fftw_execute_dft (inversePlan, reinterpret_cast<fftw_complex*> (work), reinterpret_cast<fftw_complex*> (to));
+
+    if (to != x)
+        std::memcpy (x, to, sizeof (fftw_complex) * (size_t) length);
 }
 
 void FFTRealStereo::rescale (double* x) const noexcept

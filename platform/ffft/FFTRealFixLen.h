@@ -1,9 +1,23 @@
 #pragma once
 
+#include <string>
+
 struct fftw_plan_s;
 
 namespace ffft
 {
+
+/** How a transform is planned when it is made. */
+struct Planning
+{
+    /** Measured plans (FFTW_MEASURE) run faster; estimated ones (FFTW_ESTIMATE) are made at once. */
+    bool measure = true;
+
+    /** The file that keeps FFTW's wisdom between processes, empty for none; its folder must exist.
+        It is read the first time a transform names it, and written after new measured plans; a
+        missing file, or one that does not import, is ignored and replaced. */
+    std::string wisdomFile;
+};
 
 /**
     Real FFTs of both lanes of interleaved stereo pairs at once, for one power-of-two length.
@@ -15,12 +29,14 @@ namespace ffft
 
     Construction and destruction plan with FFTW under one process-wide lock; running a transform
     allocates nothing and takes no lock. One object must not transform on two threads at once.
+    Blocks that share the 16-byte alignment of FFTW's own arrays are read and written directly;
+    others go through the object's work buffers.
 */
 class FFTRealStereo
 {
 public:
     /** Makes the transform of length 2^order, order 1 to 18. */
-    explicit FFTRealStereo (int order);
+    explicit FFTRealStereo (int order, const Planning& planning = {});
     ~FFTRealStereo();
 
     FFTRealStereo (const FFTRealStereo&) = delete;
@@ -38,9 +54,12 @@ public:
     void rescale (double* x) const noexcept;
 
 private:
+    bool planFits (const double* block) const noexcept;
+
     int length;
-    double* input = nullptr;
-    double* output = nullptr;
+    int planAlignment = 0;
+    double* work = nullptr;  // the inverse's input, and the forward's output for an unaligned spectrum
+    double* spare = nullptr; // the copy of an unaligned block
     fftw_plan_s* forwardPlan = nullptr;
     fftw_plan_s* inversePlan = nullptr;
 };
@@ -54,8 +73,8 @@ public:
     static constexpr int order = ORDER;
     static constexpr int length = 1 << ORDER;
 
-    FFTRealFixLen()
-        : transform (ORDER)
+    explicit FFTRealFixLen (const Planning& planning = {})
+        : transform (ORDER, planning)
     {
     }
 

@@ -30,6 +30,8 @@ public:
         parameters.addParameter (gain, "gain");
         if (modulated)
             modulatedParameters.add (gain);
+        else
+            curveParameters.add (gain); // it reads the curve per frame either way
 
         // So that keeping what it saw allocates nothing while audio runs.
         curveSeen.reserve (4096);

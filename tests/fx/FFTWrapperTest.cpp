@@ -1,7 +1,9 @@
 #include "Orbolib/fx/FFTWrapper.h"
 #include "AllocationCounter.h"
 #include "ChainTestTypes.h"
+#include "TestDataFolders.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -324,4 +326,51 @@ TEST (FFTWrapper, privateWrappersTransformOnTheirOwnThreads)
 
     for (int t = 0; t < 6; ++t)
         EXPECT_EQ (mismatches[(size_t)t], 0) << "thread " << t;
+}
+
+// The wisdom file is outside input: whatever was there, preparing leaves one FFTW can read.
+TEST (FFTWrapper, prepareReplacesAWisdomFileThatDoesNotImport)
+{
+    struct Case
+    {
+        const char* what;
+        const char* contents; // null: no file
+    };
+
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"damaged", "(fftw-3.3.10 fftw_wisdom #x4be12fff\n  (fftw_codelet_n1_64 0 #x10"},
+        {"foreign", "<?xml version=\"1.0\"?><preset/>"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const TestDataFolders folders;
+        const auto wisdom = folders.user.getChildFile ("fftw-wisdom");
+
+        if (c.contents != nullptr)
+        {
+            ASSERT_TRUE (wisdom.replaceWithText (c.contents));
+            ASSERT_EQ (fftw_import_wisdom_from_filename (wisdom.getFullPathName().toRawUTF8()), 0);
+        }
+
+        FFTWrapper wrapper;
+        wrapper.prepare (6);
+
+        EXPECT_NE (fftw_import_wisdom_from_filename (wisdom.getFullPathName().toRawUTF8()), 0);
+    }
+}
+
+// A transform made on first use may be made on the audio thread, which touches no file.
+TEST (FFTWrapper, firstUseWithoutPrepareTouchesNoWisdomFile)
+{
+    const TestDataFolders folders;
+    FFTWrapper wrapper;
+    const auto frames = noiseBlock (32, 5u);
+    SSE2Buffer spectrum (32);
+
+    wrapper.doFFT (spectrum, frames, 5);
+
+    EXPECT_FALSE (folders.user.getChildFile ("fftw-wisdom").exists());
 }

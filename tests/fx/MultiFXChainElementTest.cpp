@@ -1,5 +1,8 @@
 #include "ChainTestTypes.h"
 
+#include "AllocationCounter.h"
+
+#include "Orbolib/fx/Bitcrusher.h"
 #include "Orbolib/fx/TOLMA.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +213,72 @@ TEST (MultiFXChainElement, theBlockAfterARateOrLatencyChangeAllocatesNothing)
         chain.processDoubleBlock (b);
         EXPECT_EQ (counter.getCount(), 0) << counter.getLargest() << " bytes";
         EXPECT_EQ (e->getDryDelayRing().getSize(), e->getExtraLatency());
+    }
+}
+
+TEST (MultiFXChainElement, curvesReadPerFrameFollowTheValueAndForgetARemovedConnection)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<MultiFXChainElement*()> make;
+        std::function<Parameter&(MultiFXChainElement&)> parameter;
+        double first, second;
+    };
+    const auto gainOf = [] (MultiFXChainElement& e) -> Parameter& { return *static_cast<CurveElement&> (e).gain; };
+    const Case cases[] = {
+        {"modulated gain", [] { return new CurveElement(); }, gainOf, 2.0, 0.5},
+        {"declared gain", [] { return new CurveElement (0, false); }, gainOf, 2.0, 0.5},
+        {"bit depth", [] { return new Bitcrusher(); },
+         [] (MultiFXChainElement& e) -> Parameter& { return static_cast<Bitcrusher&> (e).getBits(); }, 0.3, 0.6},
+    };
+
+    constexpr int block = 64;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ModulationRig rig;
+        MultiFXChain chain (0);
+        chain.prepare (block, 44100.0);
+
+        // The same element beside it, never connected: what the output must be without modulation.
+        auto* e = c.make();
+        auto* plain = c.make();
+        e->moveToList (&chain, -1, nullptr);
+        MultiFXChain other (0);
+        other.prepare (block, 44100.0);
+        plain->moveToList (&other, -1, nullptr);
+
+        const auto input = noiseBlock (block);
+        const auto run = [&] (const char* step, bool same)
+        {
+            SCOPED_TRACE (step);
+            auto ours = input, theirs = input;
+            AllocationCounter counter;
+            chain.processDoubleBlock (ours);
+            EXPECT_EQ (counter.getCount(), 0);
+            other.processDoubleBlock (theirs);
+
+            bool equal = true;
+            for (int k = 0; k < 2 * block; ++k)
+                equal = equal && ours.getDoubles()[k] == theirs.getDoubles()[k];
+            EXPECT_EQ (equal, same);
+        };
+
+        c.parameter (*e).setValue (c.first);
+        c.parameter (*plain).setValue (c.first);
+        run ("first value", true);
+
+        // The element hands its context to modulatedParameters only; the others get it here.
+        static_cast<ModulationInfo&> (c.parameter (*e)).setFrom (rig.context);
+        ASSERT_NE (rig.connect (c.parameter (*e), std::vector<double> (block, 0.5), 0.5), nullptr);
+        run ("connected", false);
+
+        c.parameter (*e).removeAllConnections (nullptr);
+        run ("connection removed", true);
+
+        c.parameter (*e).setValue (c.second);
+        c.parameter (*plain).setValue (c.second);
+        run ("second value", true);
     }
 }

@@ -215,6 +215,82 @@ TEST (PolyphaseFIR, blocksOfChangingLengthGiveTheSameResultAsOneBlock)
     }
 }
 
+namespace
+{
+/** Both lanes of in through a plain causal convolution with taps x gain, in zero history. */
+std::vector<std::vector<double>> convolve (const std::vector<std::vector<double>>& in, const std::vector<double>& taps,
+                                           double gain)
+{
+    std::vector<std::vector<double>> out (2, std::vector<double> (in[0].size(), 0.0));
+    for (int l = 0; l < 2; ++l)
+        for (size_t n = 0; n < in[l].size(); ++n)
+            for (size_t t = 0; t < taps.size() && t <= n; ++t)
+                out[(size_t)l][n] += gain * taps[t] * in[(size_t)l][n - t];
+    return out;
+}
+} // namespace
+
+// The polyphase sums in any order must agree with zero-stuffing, filtering and dropping frames
+// done the plain way, over blocks of odd and changing lengths.
+TEST (PolyphaseFIR, matchesPlainConvolutionAtEveryFactor)
+{
+    struct Case
+    {
+        int factor;
+        double gain;
+    };
+
+    const Case cases[] = {{2, 1.0}, {3, 1.0}, {4, 1.0}, {8, 1.0}, {16, 1.0}, {4, 0.5}};
+    const int blocks[] = {203, 1, 77, 16};
+    const int n = std::accumulate (std::begin (blocks), std::end (blocks), 0);
+
+    for (const auto& c : cases)
+    {
+        const auto taps = designFor (c.factor, 44100.0);
+        PolyphaseFIR fir ((int)taps.size(), c.factor, taps.data(), c.gain);
+        const auto in = noiseBlock (n, (unsigned)c.factor);
+
+        std::vector<std::vector<double>> stuffed (2, std::vector<double> ((size_t)(n * c.factor), 0.0));
+        for (int i = 0; i < n; ++i)
+            for (int l = 0; l < 2; ++l)
+                stuffed[(size_t)l][(size_t)(i * c.factor)] = lane (in, i, l);
+
+        const auto expectedUp = convolve (stuffed, taps, c.gain * c.factor);
+
+        SSE2Buffer up (n * c.factor), down (n);
+        int start = 0;
+        for (int length : blocks)
+        {
+            SSE2Buffer block (length), blockUp (length * c.factor), blockDown (length);
+            std::memcpy (block.getData(), in.getData() + start, sizeof (__m128d) * (size_t)length);
+            fir.interpolate (block, blockUp);
+            fir.decimate (blockUp, blockDown);
+            std::memcpy (up.getData() + start * c.factor, blockUp.getData(),
+                         sizeof (__m128d) * (size_t)(length * c.factor));
+            std::memcpy (down.getData() + start, blockDown.getData(), sizeof (__m128d) * (size_t)length);
+            start += length;
+        }
+
+        std::vector<std::vector<double>> upLanes (2, std::vector<double> ((size_t)(n * c.factor)));
+        for (int i = 0; i < n * c.factor; ++i)
+            for (int l = 0; l < 2; ++l)
+                upLanes[(size_t)l][(size_t)i] = lane (up, i, l);
+
+        const auto filteredDown = convolve (upLanes, taps, c.gain);
+
+        for (int l = 0; l < 2; ++l)
+        {
+            for (int i = 0; i < n * c.factor; ++i)
+                ASSERT_NEAR (lane (up, i, l), expectedUp[(size_t)l][(size_t)i], 1e-12)
+                    << "x" << c.factor << " gain " << c.gain << " lane " << l << " interpolated frame " << i;
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR (lane (down, i, l), filteredDown[(size_t)l][(size_t)(i * c.factor)], 1e-12)
+                    << "x" << c.factor << " gain " << c.gain << " lane " << l << " decimated frame " << i;
+        }
+    }
+}
+
 TEST (PolyphaseFIR, reservedHistoriesAllocateNothing)
 {
     auto fir = makeFIR (8, 44100.0);

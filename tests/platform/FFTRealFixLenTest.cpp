@@ -1,8 +1,14 @@
 #include "ffft/FFTRealFixLen.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 // Callers hand in plain double arrays, which need not be 16-byte aligned.
@@ -28,4 +34,134 @@ TEST (FFTRealFixLen, worksOnArraysThatAreNotSixteenByteAligned)
 
     for (int i = 0; i < 2 * n; ++i)
         EXPECT_NEAR (backStorage[(size_t) i + 1], aligned[(size_t) i], 1e-13) << i;
+}
+
+// Aligned blocks are transformed where they lie, others through work buffers: every mix of the
+// two, and a spectrum written over its own frames, gives the same values.
+TEST (FFTRealFixLen, everyMixOfAlignedAndUnalignedBlocksGivesTheSameValues)
+{
+    constexpr int n = 64;
+    ffft::FFTRealStereo transform (6);
+    std::vector<double> frames (2 * n), expectedSpectrum (2 * n), expectedBack (2 * n);
+
+    for (int i = 0; i < 2 * n; ++i)
+        frames[(size_t) i] = std::cos (0.11 * i * i) - 0.25 * (i % 5);
+
+    transform.doFFT (expectedSpectrum.data(), frames.data());
+    transform.doIFFT (expectedSpectrum.data(), expectedBack.data());
+
+    for (int offsets = 0; offsets < 8; ++offsets)
+    {
+        const int frameOffset = offsets & 1, spectrumOffset = (offsets >> 1) & 1, backOffset = offsets >> 2;
+        SCOPED_TRACE (testing::Message() << "offsets " << frameOffset << spectrumOffset << backOffset);
+        std::vector<double> frameStorage (2 * n + 1), spectrumStorage (2 * n + 1), backStorage (2 * n + 1);
+        double* x = frameStorage.data() + frameOffset;
+        double* f = spectrumStorage.data() + spectrumOffset;
+        double* back = backStorage.data() + backOffset;
+        std::copy (frames.begin(), frames.end(), x);
+
+        transform.doFFT (f, x);
+        transform.doIFFT (f, back);
+
+        EXPECT_TRUE (std::equal (x, x + 2 * n, frames.begin())) << "the frames changed";
+        EXPECT_TRUE (std::equal (f, f + 2 * n, expectedSpectrum.begin()));
+        EXPECT_TRUE (std::equal (back, back + 2 * n, expectedBack.begin()));
+
+        transform.doFFT (x, x);
+        EXPECT_TRUE (std::equal (x, x + 2 * n, expectedSpectrum.begin())) << "in place";
+    }
+}
+
+namespace
+{
+/** A path in a fresh temporary folder, removed with the object. */
+class TemporaryWisdomFile
+{
+public:
+    TemporaryWisdomFile()
+    {
+        auto pattern = (std::filesystem::temp_directory_path() / "orbo-wisdom-XXXXXX").string();
+        folder = mkdtemp (pattern.data());
+        path = (std::filesystem::path (folder) / "fftw-wisdom").string();
+    }
+
+    ~TemporaryWisdomFile() { std::filesystem::remove_all (folder); }
+
+    void write (const std::string& contents) const { std::ofstream (path, std::ios::binary) << contents; }
+
+    bool imports() const { return fftw_import_wisdom_from_filename (path.c_str()) != 0; }
+
+    std::string folder, path;
+};
+} // namespace
+
+// What the file held before a transform named it: none of these is wisdom FFTW can read.
+TEST (FFTRealFixLen, wisdomFileThatDoesNotImportIsReplacedByOneThatDoes)
+{
+    struct Case
+    {
+        const char* what;
+        bool exists;
+        std::string contents;
+    };
+
+    const std::vector<Case> cases = {
+        {"missing", false, ""},
+        {"empty", true, ""},
+        {"cut off", true, "(fftw-3.3.10 fftw_wisdom #x4be12fff #x7b2df9b2 #xa5975329 #x385b0041\n  (fftw_codelet_n1_64 0 #x10"},
+        {"single-precision wisdom", true, "(fftw-3.3.10 fftwf_wisdom #x4be12fff #x7b2df9b2 #xa5975329 #x385b0041\n)\n"},
+        {"not text", true, std::string ("\x00\xff\x13(\x01", 5)},
+    };
+
+    for (const bool measure : {false, true})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.what) + (measure ? ", measured" : ", estimated"));
+            const TemporaryWisdomFile file;
+
+            if (c.exists)
+            {
+                file.write (c.contents);
+                ASSERT_FALSE (file.imports());
+            }
+
+            ffft::FFTRealStereo transform (4, {measure, file.path});
+
+            EXPECT_TRUE (file.imports());
+            EXPECT_FALSE (std::filesystem::exists (file.path + ".partial"));
+        }
+    }
+}
+
+// Measuring is paid once per machine: a later process plans the same lengths from the file alone,
+// also those measured after the file was first written.
+TEST (FFTRealFixLen, measuredPlansAreWrittenToTheWisdomFile)
+{
+    const TemporaryWisdomFile file;
+    const int orders[] = {9, 10};
+
+    for (const int order : orders)
+        ffft::FFTRealStereo transform (order, {true, file.path});
+
+    fftw_forget_wisdom();
+    ASSERT_TRUE (file.imports());
+
+    for (const int order : orders)
+    {
+        const int n = 1 << order;
+        auto* in = fftw_alloc_complex ((size_t) n);
+        auto* out = fftw_alloc_complex ((size_t) n);
+
+        for (const int sign : {FFTW_FORWARD, FFTW_BACKWARD})
+        {
+            auto* plan = fftw_plan_dft_1d (n, in, out, sign, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+            EXPECT_NE (plan, nullptr) << "length " << n << ", sign " << sign;
+            if (plan != nullptr)
+                fftw_destroy_plan (plan);
+        }
+
+        fftw_free (in);
+        fftw_free (out);
+    }
 }
