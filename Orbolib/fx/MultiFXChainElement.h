@@ -265,6 +265,18 @@ protected:
     /** The wet gain, then the dry copy (delayed by getExtraLatency) added to at most the frames. */
     void applyWetDry (SSE2Buffer& frames);
 
+    /** Hears a chain the element holds: its change message (an element in or out, a latency it
+        announces) may move the element's latency, which the element then announces in turn. */
+    struct NestedChainListener : juce::ChangeListener
+    {
+        explicit NestedChainListener (MultiFXChainElement& e)
+            : element (e)
+        {
+        }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { element.latencyChanged(); }
+        MultiFXChainElement& element;
+    };
+
     ChangeTransporter changeRelay;
     std::unique_ptr<PercentageParameter> dry;
     std::unique_ptr<PercentageParameter> wet;

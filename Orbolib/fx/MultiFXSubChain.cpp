@@ -7,10 +7,12 @@ MultiFXSubChain::MultiFXSubChain()
     : MultiFXChainElement (0)
     , nested (std::make_unique<MonoPhonicMultiFXChain> (0))
 {
+    nested->addChangeListener (&nestedListener);
 }
 
 MultiFXSubChain::~MultiFXSubChain()
 {
+    nested->removeChangeListener (&nestedListener);
     masterReference.clear();
     nested.reset();
 }

@@ -75,6 +75,7 @@ public:
 
 private:
     std::unique_ptr<MonoPhonicMultiFXChain> nested;
+    NestedChainListener nestedListener{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MultiFXSubChain)
     JUCE_DECLARE_NON_COPYABLE (MultiFXSubChain)

@@ -95,18 +95,7 @@ private:
     // Branch B's frames; sized off the audio thread under the oversampler mutex.
     SSE2Buffer scratch;
 
-    // A branch's change message (an element in or out, a latency it announces) may move the split's
-    // latency, which the chain holding the split then announces in turn.
-    struct BranchListener : juce::ChangeListener
-    {
-        explicit BranchListener (SplitChain& s)
-            : split (s)
-        {
-        }
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { split.latencyChanged(); }
-        SplitChain& split;
-    };
-    BranchListener branchListener{*this};
+    NestedChainListener branchListener{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SplitChain)
     JUCE_DECLARE_NON_COPYABLE (SplitChain)

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "BusTestTypes.h"
 #include "NestedChainTypes.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,36 @@ TEST (NestedChains, subChainAndSplitAtFactorTwoAllocateNothingPerBlock)
     }
 
     EXPECT_EQ (subInner->framesSeen, 2 * 256 * 2);
+}
+
+TEST (MultiFXSubChain, aLatencyChangeInsideTheNestedChainReachesTheBusList)
+{
+    // A nested element's oversampling change, and an element joining the nested chain, move the
+    // sub-chain's latency; the list delays the other bus by it.
+    TestBusList list;
+    auto* holder = list.addBus();
+    auto* other = list.addBus();
+    list.prepare (64, 44100.0);
+    auto* sub = makeNesting<MultiFXSubChain> ("MultiFxChain");
+    ASSERT_NE (sub, nullptr);
+    sub->moveToList (holder, -1, nullptr);
+    setFactorTwo (*sub, false);
+    auto* inner = new CurveElement();
+    inner->moveToList (&sub->getNestedChain(), -1, nullptr);
+
+    const auto otherDelayBecomes = [&] (int frames)
+    {
+        return pumpUntil ([&] { return other->getDelayRing().ring.getSize() == frames; }, 2000, 5);
+    };
+
+    // The sub-chain's own x2 (3 frames), then its element's linear x2 at the processing rate (48 / 2).
+    EXPECT_TRUE (otherDelayBecomes (3));
+    inner->getRealtimeOverSampler().getType().setValue (MultiOverSampler::linearPhaseMode);
+    inner->getRealtimeOverSampler().getRatio().setValue (1.0);
+    ASSERT_EQ (holder->getLatencySamples(), 24 + 3);
+    EXPECT_TRUE (otherDelayBecomes (24 + 3));
+
+    (new FixedLatencyElement (40))->moveToList (&sub->getNestedChain(), -1, nullptr);
+    ASSERT_EQ (holder->getLatencySamples(), 44 + 3);
+    EXPECT_TRUE (otherDelayBecomes (44 + 3));
 }
