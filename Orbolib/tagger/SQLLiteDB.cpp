@@ -1,4 +1,6 @@
 #include "SQLLiteDB.h"
+
+#include "Orbolib/core/GuardedReader.h"
 #include "SQLLiteDBClient.h"
 #include "SQLLiteTransaction.h"
 
@@ -193,7 +195,7 @@ void SQLLiteDB::addClient (SQLLiteDBClient* client)
     client->database = this;
 }
 
-void SQLLiteDB::bindValues (sqlite3_stmt* statement, const juce::Array<juce::var>& values)
+void SQLLiteDB::bindValues (sqlite3_stmt* statement, const juce::Array<juce::var>& values, bool bindDoubles)
 {
     for (int i = 0; i < values.size(); ++i)
     {
@@ -204,7 +206,7 @@ void SQLLiteDB::bindValues (sqlite3_stmt* statement, const juce::Array<juce::var
             sqlite3_bind_int (statement, position, (int)v);
         else if (v.isInt64())
             sqlite3_bind_int64 (statement, position, (juce::int64)v);
-        else if (v.isDouble())
+        else if (v.isDouble() && bindDoubles)
             sqlite3_bind_double (statement, position, (double)v);
         else if (v.isString())
         {
@@ -215,33 +217,6 @@ void SQLLiteDB::bindValues (sqlite3_stmt* statement, const juce::Array<juce::var
     }
 }
 
-namespace
-{
-// The length of the well-formed UTF-8 sequence at the text, or 0: no overlong forms, no
-// surrogates, nothing above U+10FFFF, no terminator inside.
-int wellFormedSequenceLength (const unsigned char* t)
-{
-    const auto continuation = [] (unsigned char c) { return (c & 0xc0) == 0x80; };
-    const unsigned char b = t[0];
-
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xc2 && b <= 0xdf)
-        return continuation (t[1]) ? 2 : 0;
-    if (b >= 0xe0 && b <= 0xef)
-    {
-        const unsigned char low = b == 0xe0 ? 0xa0 : 0x80, high = b == 0xed ? 0x9f : 0xbf;
-        return t[1] >= low && t[1] <= high && continuation (t[2]) ? 3 : 0;
-    }
-    if (b >= 0xf0 && b <= 0xf4)
-    {
-        const unsigned char low = b == 0xf0 ? 0x90 : 0x80, high = b == 0xf4 ? 0x8f : 0xbf;
-        return t[1] >= low && t[1] <= high && continuation (t[2]) && continuation (t[3]) ? 4 : 0;
-    }
-    return 0;
-}
-} // namespace
-
 juce::String SQLLiteDB::textFromUTF8 (const char* text)
 {
     if (text == nullptr)
@@ -249,28 +224,26 @@ juce::String SQLLiteDB::textFromUTF8 (const char* text)
 
     // JUCE sizes a string by decoding it and may then copy the raw bytes: a broken sequence from
     // a damaged file would write past the end. So only well-formed UTF-8 reaches it.
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
     const auto length = std::strlen (text);
-    juce::MemoryOutputStream clean (length + 1);
-    bool wellFormed = true;
+    auto invalid = GuardedReader::findInvalidUtf8 (text, length);
 
-    for (size_t i = 0; i < length;)
-    {
-        if (const int n = wellFormedSequenceLength (bytes + i))
-        {
-            clean.write (bytes + i, (size_t)n);
-            i += (size_t)n;
-        }
-        else
-        {
-            clean.write ("\xef\xbf\xbd", 3);
-            wellFormed = false;
-            ++i;
-        }
-    }
-
-    if (wellFormed)
+    if (invalid == length)
         return juce::String::fromUTF8 (text, (int)length);
+
+    juce::MemoryOutputStream clean (length + 3);
+
+    for (size_t i = 0;;)
+    {
+        clean.write (text + i, invalid);
+        i += invalid;
+
+        if (i >= length)
+            break;
+
+        clean.write ("\xef\xbf\xbd", 3);
+        ++i;
+        invalid = GuardedReader::findInvalidUtf8 (text + i, length - i);
+    }
 
     return juce::String::fromUTF8 (static_cast<const char*> (clean.getData()), (int)clean.getDataSize());
 }

@@ -95,9 +95,11 @@ public:
     /** Held by every query run; re-entrant, so a caller can hold it across several runs. */
     juce::CriticalSection& getLock() { return lock; }
 
-    /** Binds values to the statement's placeholders from 1 on: integers, floating-point numbers and
-        texts (SQLite's own copy); a placeholder without a value is NULL. */
-    static void bindValues (sqlite3_stmt* statement, const juce::Array<juce::var>& values);
+    /** Binds values to the statement's placeholders from 1 on: integers, floating-point numbers
+        (unless bindDoubles is false: a transaction leaves them as they were bound) and texts
+        (SQLite's own copy); a placeholder without a value keeps its binding, NULL when fresh. */
+    static void bindValues (sqlite3_stmt* statement, const juce::Array<juce::var>& values,
+                            bool bindDoubles = true);
 
     /** A column text as an integer, limited to int's range; 0 when it is no number. */
     static int toInt (const juce::String& text);

@@ -50,23 +50,8 @@ bool SQLLiteTransaction::execute (const juce::Array<juce::var>& values)
     if (statement == nullptr || finished)
         return false;
 
-    for (int i = 0; i < values.size(); ++i)
-    {
-        const auto& v = values.getReference (i);
-        const int position = i + 1;
-
-        if (v.isInt())
-            sqlite3_bind_int (statement, position, (int)v);
-        else if (v.isInt64())
-            sqlite3_bind_int64 (statement, position, (juce::int64)v);
-        else if (v.isString())
-        {
-            // SQLite's own copy: a parameter left bound outlives this value list.
-            const auto text = v.toString();
-            sqlite3_bind_text (statement, position, text.toRawUTF8(), (int)text.getNumBytesAsUTF8(),
-                               SQLITE_TRANSIENT);
-        }
-    }
+    // Text is SQLite's own copy: a parameter left bound outlives this value list.
+    SQLLiteDB::bindValues (statement, values, false);
 
     sqlite3_reset (statement);
     const int rc = sqlite3_step (statement);
