@@ -591,7 +591,7 @@ TEST (GuardedReader, jsonNumbersTooLongForJuceAreRefusedOthersReadExactly)
         { "[1e-999999]", false, 0.0 },
         { "{\"a\": 12345678901234567890.5}", false, 0.0 },
         { "[- 7]", true, -7.0 },
-        { "[-\xef\xbb\xbf0900909090900090]", false, 0.0 }, // JUCE took the character as a digit
+        { "[-\xef\xbb\xbf" "0900909090900090]", false, 0.0 }, // JUCE took the character as a digit
         { "[-x]", false, 0.0 },
         { "[-]", false, 0.0 },
     };
