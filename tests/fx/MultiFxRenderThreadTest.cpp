@@ -137,10 +137,27 @@ struct RenderRig
 
     bool isIdleAndComplete() const { return !thread.isThreadRunning() && thread.getProgress() == 1.0; }
 
+    // Starts the render, makes the edit while the render waits in the given chunk, then lets it on.
+    bool editDuringChunk (WatchingElement& watcher, int chunk, const std::function<void()>& edit)
+    {
+        watcher.gateAt = chunk;
+        watcher.gate = &gate;
+        watcher.reachedGate = &reached;
+
+        thread.startRender();
+        if (!reached.wait (10000))
+            return false;
+        edit();
+        gate.signal();
+        return true;
+    }
+
     ModulationRig modulation;
     juce::CriticalSection processingLock;
     std::unique_ptr<Buffer> input;
     MultiFXChain chain{0};
+    // Before the thread, which may still hold them as it ends.
+    juce::WaitableEvent gate, reached;
     MultiFxRenderThread thread{input.get(), &chain, processingLock};
 };
 
@@ -233,15 +250,7 @@ TEST (MultiFxRenderThread, aParameterChangeRestartsTheRenderFromTheBeginning)
     rig.listen();
 
     // The render waits in its third chunk until the edit is made.
-    juce::WaitableEvent gate, reached;
-    watcher->gateAt = 3;
-    watcher->gate = &gate;
-    watcher->reachedGate = &reached;
-
-    rig.thread.startRender();
-    ASSERT_TRUE (reached.wait (10000));
-    watcher->gain->setValue (0.5);
-    gate.signal();
+    ASSERT_TRUE (rig.editDuringChunk (*watcher, 3, [&] { watcher->gain->setValue (0.5); }));
 
     // The change reaches the thread through the chain's relay on the message thread.
     ASSERT_TRUE (pumpUntil ([&] { return watcher->restarts.load() > 0 && rig.isIdleAndComplete(); }));
@@ -264,15 +273,7 @@ TEST (MultiFxRenderThread, anEditUndoneBeforeItsMessageStillGivesARenderOfOneSet
     auto* watcher = rig.addWatcher();
     rig.listen();
 
-    juce::WaitableEvent gate, reached;
-    watcher->gateAt = 2;
-    watcher->gate = &gate;
-    watcher->reachedGate = &reached;
-
-    rig.thread.startRender();
-    ASSERT_TRUE (reached.wait (10000));
-    watcher->gain->setValue (0.5);
-    gate.signal();
+    ASSERT_TRUE (rig.editDuringChunk (*watcher, 2, [&] { watcher->gain->setValue (0.5); }));
 
     // The render gives up at its next chunk, without publishing.
     ASSERT_TRUE (rig.thread.waitForThreadToExit (10000));
