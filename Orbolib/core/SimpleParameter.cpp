@@ -83,7 +83,12 @@ double SimpleParameter::textToValue (Parameter& parameter, const juce::String& t
 
 void SimpleParameter::setWheelStepCount (const juce::ModifierKeys& mods, double steps)
 {
-    wheelStepCounts.set (mods.getRawFlags(), steps);
+    setStepSize (mods, false, steps);
+}
+
+void SimpleParameter::setStepSize (const juce::ModifierKeys& mods, bool forDrag, double steps)
+{
+    (forDrag ? dragStepCounts : wheelStepCounts).set (mods.getRawFlags(), steps);
 }
 
 void SimpleParameter::addToParentXml (juce::XmlElement& parent, int xmlFlags, const juce::String& suffix)

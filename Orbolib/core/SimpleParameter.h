@@ -41,6 +41,9 @@ public:
     /** Stores the wheel's step count under the modifiers. */
     void setWheelStepCount (const juce::ModifierKeys& mods, double steps);
 
+    /** Stores a step count under the modifiers, in the drag table or else the wheel's. */
+    void setStepSize (const juce::ModifierKeys& mods, bool forDrag, double steps);
+
     /** The list-form element followed by one "stepsize" element per drag step count. */
     void addToParentXml (juce::XmlElement& parent, int xmlFlags, const juce::String& suffix = {}) override;
 
