@@ -227,7 +227,8 @@ void SVFFilter::runStages (__m128d* d, int numFrames, __m128d* state) const noex
                   _mm_set1_pd (tripanner.getHighPassGain())};
 
     // Locals, not the state block: stores to the frames could alias it.
-    __m128d low[stages], high[stages], band[stages];
+    constexpr auto count = (size_t)stages;
+    __m128d low[count], high[count], band[count];
     for (int k = 0; k < stages; ++k)
     {
         low[k] = state[3 * k];
