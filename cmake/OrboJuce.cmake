@@ -49,6 +49,10 @@ target_compile_definitions(orbo_juce
 # compilers we build with); with the sanitizers' checks fatal it would stop every FLAC decode.
 if(ORBO_SANITIZE_ADDRESS)
     target_compile_options(orbo_juce PRIVATE -fno-sanitize=shift-base)
+    # JUCE 7's GIF decoder begins by copying two bytes from before its own buffer (inside the
+    # decoder object); the dragging-hand cursor is a GIF, so every drag would stop the run.
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
 endif()
 
 # Consumers see the modules' include folders and settings without compiling their sources again.

@@ -5,12 +5,48 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <dlfcn.h>
 #include <iostream>
+
+// JUCE uses WM_PROTOCOLS and WM_STATE without checking that the atom exists, and on a bare X server
+// (xvfb-run starts no window manager) it does not, so creating any window ends the program with
+// BadAtom. The atoms are made here, before JUCE reads them; the connection stays open so that the
+// server does not reset and forget them.
+static void createWindowManagerAtoms()
+{
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr)
+        return;
+
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return;
+
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using Flush = int (*) (void*);
+    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    auto flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
+    if (openDisplay == nullptr || internAtom == nullptr || flush == nullptr)
+        return;
+
+    static void* connection = openDisplay (display);
+    if (connection == nullptr)
+        return;
+
+    for (auto* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE"})
+        internAtom (connection, name, 0);
+    flush (connection);
+}
 
 // Message-thread objects (change broadcasters, timers) need JUCE initialised, also headless.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
 
     // No test reaches the real data folders, and no test opens a real alert window (a modal loop

@@ -3,6 +3,7 @@
 #include "DeferredDeleter.h"
 #include "DragPayload.h"
 #include "GuardedReader.h"
+#include "HeldModifiers.h"
 #include "HistorySource.h"
 #include "OrboHistory.h"
 #include "TaggedItemBase.h"
@@ -243,7 +244,7 @@ void AudioItemList::loadDroppedItem (AudioItem& item, DragPayload& payload)
         fillDropMenu (menu);
         choice = showMenu (menu);
     }
-    else if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
+    else if (HeldModifiers::isAltHeld())
     {
         choice = copyDropId;
     }

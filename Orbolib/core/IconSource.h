@@ -13,4 +13,7 @@ public:
 /** Marks objects the editor lets the user drag. */
 class DraggableObject : public virtual IconSource
 {
+private:
+    // A drag holds its objects weakly: one deleted while it runs must not be answered.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (DraggableObject)
 };

@@ -4,7 +4,7 @@
 
 /**
     A host that offers one modal slot over a backdrop: the calls the model and its dialogs use.
-    The widget kit's provider implements it; until then tests use a double. Message thread only.
+    The widget kit's `LayoutSlots` implements it. Message thread only.
 */
 class LayoutSlotProvider
 {
@@ -16,10 +16,19 @@ public:
 
     /** Shows the component in the modal slot and takes it over, remembering who asked. A null
         component, or the same owner asking again while its component is shown, hides the slot
-        instead (a component passed in then is neither shown nor taken over). */
+        instead; a component passed in then is deleted, as the slot owns what it is given. */
     virtual void showInSlot (juce::Component* component, const void* owner, juce::Rectangle<int> area,
                              juce::BorderSize<int> insets) = 0;
 
     /** Empties the modal slot, deleting the component it shows. */
     virtual void hideSlot() = 0;
+
+    /** Shows the store's component again over the area (an empty area keeps the backdrop's). */
+    virtual void showModal (juce::Component* component, juce::Rectangle<int> area)
+    {
+        juce::ignoreUnused (component, area);
+    }
+
+    /** What must hear of the deletion of the component the slot shows, or null. */
+    virtual juce::ComponentListener* getModalListener() { return nullptr; }
 };

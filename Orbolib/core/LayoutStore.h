@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class LayoutSlotProvider;
+
 /**
     The state of one modal slot of a model object (the frame, a split chain, the browser): which
     component it shows, who asked for it, where it sits and with which margins. The store owns the
@@ -26,6 +28,16 @@ public:
     void forgetModalComponent() { modalComponent.release(); }
 
     /** Compared, never dereferenced: it only tells who asked for what the slot shows. */
+    /** Lets the provider's backdrop hear of the deletion of the shown component, when an owner
+        asked for it; a second registration is ignored. */
+    void attachProvider (LayoutSlotProvider& provider);
+
+    /** The provider's backdrop stops listening to the shown component. */
+    void detachProvider (LayoutSlotProvider& provider);
+
+    /** Shows the stored component in the provider again, as after an editor rebuild. */
+    void restoreInto (LayoutSlotProvider& provider);
+
     const void* getModalOwner() const { return modalOwner; }
     void setModalOwner (const void* owner) { modalOwner = owner; }
 

@@ -4,6 +4,7 @@
 #include "IdObject.h"
 #include "ModulationBuffer.h"
 #include "NamableObject.h"
+#include "QuickEditorWindow.h"
 
 class ModulationConnection;
 
@@ -53,8 +54,8 @@ public:
     /** Moves every connection, last first, to the history's trash; without one nothing happens. */
     void removeConnectionsToTrash (juce::UndoManager* undoManager);
 
-    /** Quick editor windows come with the widget kit; there are none to close yet. */
-    void closeQuickEditorWindows() {}
+    /** Closes the quick editor windows opened for this node (keyed by its ModulationNode address). */
+    void closeQuickEditorWindows() { QuickEditorWindow::closeAllFor (this); }
 
     ModulationBuffer buffer;
 

@@ -4,6 +4,7 @@
 
 #include "Orbolib/core/DataFolders.h"
 #include "Orbolib/core/GuardedReader.h"
+#include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/ParameterOption.h"
 #include "Orbolib/core/ParameterPropertyComp.h"
 
@@ -431,7 +432,7 @@ void CompStrip::applyStyle (double value)
 //==============================================================================
 bool CompStrip::isAltHeld() const
 {
-    return juce::ModifierKeys::currentModifiers.isAltDown();
+    return HeldModifiers::isAltHeld();
 }
 
 void CompStrip::notifyChange()

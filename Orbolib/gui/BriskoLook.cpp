@@ -2,6 +2,7 @@
 
 #include "IconButton.h"
 #include "SVGIcon.h"
+#include "WidgetKit.h"
 #include "Orbolib/core/MenuIcons.h"
 
 JUCE_IMPLEMENT_SINGLETON (BriskoLook)
@@ -36,6 +37,7 @@ BriskoLook::BriskoLook()
     MenuIcons::setProvider ([] (const juce::String& id, bool highlighted) -> std::unique_ptr<juce::Drawable> {
         return SVGIcon::getInstance()->createIconDrawable (id, highlighted);
     });
+    WidgetKit::install();
 }
 
 BriskoLook::~BriskoLook()

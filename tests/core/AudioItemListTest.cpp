@@ -2,6 +2,8 @@
 #include "TestHelpers.h"
 #include "TestListTypes.h"
 
+#include "Orbolib/core/HeldModifiers.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -211,9 +213,9 @@ TEST_F (ItemListFixture, anItemOfTheListsTypeDroppedOnItMovesOrWithAltIsCopied)
     TestPayload payload;
     payload.history = &history;
     payload.item = dragged;
-    ASSERT_TRUE (list.isInterestedInDrag (&payload));
+    ASSERT_TRUE (list.isInterestedInDrag (payload.fill()));
 
-    list.itemDropped (0, 0, &payload);
+    list.itemDropped (0, 0, payload.fill());
     EXPECT_EQ (namesOf (list), "a kick");
     EXPECT_EQ (source.size(), 0);
     EXPECT_EQ (history.getUndoDescription(), "move");
@@ -222,10 +224,12 @@ TEST_F (ItemListFixture, anItemOfTheListsTypeDroppedOnItMovesOrWithAltIsCopied)
     EXPECT_EQ (namesOf (source), "kick");
     EXPECT_EQ (namesOf (list), "a");
 
-    const auto savedModifiers = juce::ModifierKeys::currentModifiers;
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
-    list.itemDropped (0, 0, &payload);
-    juce::ModifierKeys::currentModifiers = savedModifiers;
+    {
+        HeldModifiers::Keys alt;
+        alt.alt = true;
+        HeldModifiers::Override held (alt);
+        list.itemDropped (0, 0, payload.fill());
+    }
 
     EXPECT_EQ (namesOf (source), "kick");
     EXPECT_EQ (namesOf (list), "a kick copy");
@@ -246,22 +250,22 @@ TEST_F (ItemListFixture, aPopupDragAsksWhetherToMoveOrCopy)
     EXPECT_EQ (idsOf (menu), "1:move 2:copy");
 
     list.menuAnswer = 0;
-    list.loadDroppedPresets (0, 0, &payload);
+    list.loadDroppedPresets (0, 0, payload.fill());
     EXPECT_EQ (list.menusShown, 1);
     EXPECT_EQ (list.size(), 0) << "a dismissed menu does nothing";
 
     list.menuAnswer = AudioItemList::copyDropId;
-    list.loadDroppedPresets (0, 0, &payload);
+    list.loadDroppedPresets (0, 0, payload.fill());
     EXPECT_EQ (namesOf (list), "kick copy");
 
     list.menuAnswer = AudioItemList::moveDropId;
-    list.loadDroppedPresets (0, 0, &payload);
+    list.loadDroppedPresets (0, 0, payload.fill());
     EXPECT_EQ (namesOf (list), "kick copy kick");
     EXPECT_EQ (source.size(), 0);
 
     OtherAudioItem other;
     payload.item = &other;
-    EXPECT_FALSE (list.isInterestedInDrag (&payload)) << "an item of another type";
+    EXPECT_FALSE (list.isInterestedInDrag (payload.fill())) << "an item of another type";
 }
 
 TEST_F (ItemListFixture, droppedPresetFilesBecomeItemsThroughTheGuardedReader)
@@ -274,15 +278,15 @@ TEST_F (ItemListFixture, droppedPresetFilesBecomeItemsThroughTheGuardedReader)
     TestPayload payload;
     payload.history = &history;
     payload.addTagged (otherKind.getFile(), "bus");
-    EXPECT_FALSE (list.canLoadDroppedPresets (&payload));
+    EXPECT_FALSE (list.canLoadDroppedPresets (payload.fill()));
 
     payload.addTagged (broken.getFile(), "audioitem");
     payload.addTagged (tooDeep.getFile(), "AudioItem");
     payload.addTagged (good.getFile(), "audioitem");
     payload.addTagged (good.getFile(), "audioitem");
-    EXPECT_TRUE (list.canLoadDroppedPresets (&payload));
+    EXPECT_TRUE (list.canLoadDroppedPresets (payload.fill()));
 
-    list.itemDropped (0, 0, &payload);
+    list.itemDropped (0, 0, payload.fill());
     EXPECT_EQ (namesOf (list), "preset preset");
     EXPECT_TRUE (dynamic_cast<AudioItem*> (list.getItem (0))->isSoloed());
     EXPECT_NE (dynamic_cast<AudioItem*> (list.getItem (0))->getId(),

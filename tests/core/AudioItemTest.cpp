@@ -232,8 +232,8 @@ TEST_F (AudioItemFixture, replacingByADropAppendsTheNewItemAndUndoBringsTheOldBa
     payload.history = &history;
     payload.addTagged (preset.getFile(), "AudioItem");
 
-    ASSERT_TRUE (old->isInterestedInDrag (&payload));
-    old->itemDropped (0, 0, &payload);
+    ASSERT_TRUE (old->isInterestedInDrag (payload.fill()));
+    old->itemDropped (0, 0, payload.fill());
 
     EXPECT_EQ (namesOf (list), "a c dropped");
     auto* dropped = dynamic_cast<AudioItem*> (list.getLastItem());
@@ -255,7 +255,7 @@ TEST_F (AudioItemFixture, aDropWhoseDocumentIsRefusedReplacesTheItemByADefaultOn
     payload.history = &history;
     payload.addTagged (tooDeep.getFile(), "audioitem");
 
-    old->replaceFromDrop (0, 0, &payload);
+    old->replaceFromDrop (0, 0, payload.fill());
     EXPECT_EQ (namesOf (list), "new");
 }
 
@@ -263,14 +263,14 @@ TEST_F (AudioItemFixture, dragInterestNeedsATaggedItemOfTheItemsTag)
 {
     auto* item = add ("a");
     TestPayload payload;
-    EXPECT_FALSE (item->isInterestedInDrag (&payload));
+    EXPECT_FALSE (item->isInterestedInDrag (payload.fill()));
     EXPECT_FALSE (item->isInterestedInDrag (nullptr));
 
     payload.addTagged (juce::File ("/x.xml"), "sample");
-    EXPECT_FALSE (item->isInterestedInDrag (&payload));
+    EXPECT_FALSE (item->isInterestedInDrag (payload.fill()));
 
     payload.addTagged (juce::File ("/y.xml"), "AUDIOITEM");
-    EXPECT_TRUE (item->isInterestedInDrag (&payload));
+    EXPECT_TRUE (item->isInterestedInDrag (payload.fill()));
 
     SimpleTaggedItem ofType (juce::File ("/z.xml"), "AudioItem", "z");
     SimpleTaggedItem other (juce::File ("/z.xml"), "bus", "z");

@@ -7,6 +7,7 @@
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/SimpleTaggedItem.h"
 #include "Orbolib/core/TypedAudioItemList.h"
+#include "Orbolib/gui/TallmarkTreeItemDragAndDropComponent.h"
 
 #include <functional>
 #include <memory>
@@ -81,21 +82,21 @@ public:
     int updateActiveCalls = 0;
 };
 
-// The drag payload as the model sees it.
-struct TestPayload : DragPayload
+// A drag as its source fills the editor's payload; the model reads the real payload, which fill()
+// loads with these fields (so a test may keep two drags and use them in turn).
+struct TestPayload
 {
-    OrboHistory* getHistory() const override { return history; }
-    AudioItem* getFirstAudioItem() const override { return item; }
-
-    juce::Array<TaggedItemBase*> getTaggedItems() const override
+    DragPayload* fill()
     {
-        juce::Array<TaggedItemBase*> mostRecentFirst;
-        for (int i = tagged.size(); --i >= 0;)
-            mostRecentFirst.add (tagged[i]);
-        return mostRecentFirst;
+        auto* payload = TallmarkTreeItemDragAndDropComponent::beginNewDrag();
+        payload->setHistory (history);
+        payload->setDragModifiers (modifiers);
+        for (auto* t : tagged)
+            payload->addDraggable (t);
+        if (item != nullptr)
+            payload->addDraggable (item);
+        return payload;
     }
-
-    juce::ModifierKeys getDragModifiers() const override { return modifiers; }
 
     void addTagged (const juce::File& file, const juce::String& type)
     {

@@ -13,6 +13,7 @@
 #include "Orbolib/fx/MultiFXChainElementFactory.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
 #include "Orbolib/fx/VoiceChainState.h"
+#include "Orbolib/gui/TallmarkTreeItemDragAndDropComponent.h"
 #include "Orbolib/modulation/OwnedModulationSourceList.h"
 
 #include <random>
@@ -114,7 +115,8 @@ inline CurveElement* makeElement (const juce::String& typeName)
         MultiFXChainElemtentManager::getInstance()->createElementFromXml (&e));
 }
 
-// The payload of an internal drag holding one item.
+// An internal drag of one item: each query loads the editor's payload with the item and asks
+// it, so a test may keep two drags and use them in turn.
 class TestPayload : public DragPayload
 {
 public:
@@ -124,13 +126,23 @@ public:
     {
     }
 
-    OrboHistory* getHistory() const override { return history; }
-    AudioItem* getFirstAudioItem() const override { return item; }
-    juce::Array<TaggedItemBase*> getTaggedItems() const override { return {}; }
-    juce::ModifierKeys getDragModifiers() const override { return {}; }
+    OrboHistory* getHistory() const override { return fill().getHistory(); }
+    AudioItem* getFirstAudioItem() const override { return fill().getFirstAudioItem(); }
+    juce::Array<TaggedItemBase*> getTaggedItems() const override { return fill().getTaggedItems(); }
+    juce::ModifierKeys getDragModifiers() const override { return fill().getDragModifiers(); }
 
     AudioItem* item;
     OrboHistory* history;
+
+private:
+    TallmarkTreeItemDragAndDropComponent& fill() const
+    {
+        auto* payload = TallmarkTreeItemDragAndDropComponent::beginNewDrag();
+        payload->setHistory (history);
+        payload->setDragModifiers ({});
+        payload->addDraggable (item);
+        return *payload;
+    }
 };
 
 // A per-sample source whose buffer the test writes.

@@ -4,6 +4,7 @@
 #include "HeldLock.h"
 #include "TestDataFolders.h"
 
+#include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/ParameterPropertyComp.h"
 #include "Orbolib/fx/CompStrip.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
@@ -552,6 +553,23 @@ TEST (CompStrip, anAltToggleOfTheBypassReachesEveryStrip)
     EXPECT_EQ (a.getBypass().getValue(), 0.0);
     std::thread ([&a] { a.getBypass().setValue (1.0); }).join();
     EXPECT_EQ (b->getBypass().getValue(), 0.0);
+}
+
+TEST (CompStrip, theAltHeldIsTheModifierQuerysAnswer)
+{
+    auto a = makeStrip();
+    auto b = makeStrip();
+
+    {
+        HeldModifiers::Keys alt;
+        alt.alt = true;
+        HeldModifiers::Override held (alt);
+        a->getBypass().setValue (0.0);
+    }
+    EXPECT_EQ (b->getBypass().getValue(), 0.0);
+
+    a->getBypass().setValue (1.0);
+    EXPECT_EQ (b->getBypass().getValue(), 0.0) << "nothing held";
 }
 
 //==============================================================================

@@ -1,0 +1,35 @@
+#include "FilePropertyComp.h"
+
+#include "Orbolib/core/HistorySource.h"
+#include "Orbolib/core/OrboHistory.h"
+#include "Orbolib/core/UnodableFileChange.h"
+
+FilePropertyComp::FilePropertyComp (const juce::String& name, FileReciever& r, bool canEditFileName,
+                                    bool isDirectory, bool isForSaving, const juce::String& wildcard,
+                                    const juce::String& suffix, const juce::String& textWhenNothingSelected)
+    : juce::PropertyComponent (name, 25)
+    , chooser (name, r.getFile(), canEditFileName, isDirectory, isForSaving, wildcard, suffix,
+               textWhenNothingSelected)
+    , receiver (&r)
+{
+    addAndMakeVisible (chooser);
+    chooser.addListener (this);
+}
+
+FilePropertyComp::~FilePropertyComp()
+{
+    chooser.removeListener (this);
+}
+
+void FilePropertyComp::filenameComponentChanged (juce::FilenameComponent*)
+{
+    auto* r = receiver.get();
+    const auto f = chooser.getCurrentFile();
+
+    if (r == nullptr || !r->acceptsFile (f))
+        return;
+
+    // Without a history the change applies at once and leaves no undo step.
+    beginTransaction ("change file", &chooser);
+    performUndoable (std::make_unique<UnodableFileChange> (*r, f), &chooser);
+}

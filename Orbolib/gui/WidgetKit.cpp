@@ -1,0 +1,8 @@
+#include "WidgetKit.h"
+
+#include "QuickEditorFloatingWindow.h"
+
+void WidgetKit::install()
+{
+    QuickEditorFloatingWindow::install();
+}
