@@ -176,8 +176,9 @@ void BusList::registerSends (Sends* sends, bool add)
     if (sends == nullptr)
         return;
 
+    // A layer re-registers on every arrival in a list (undo, redo, moves): one entry each.
     if (add)
-        registry.add (sends);
+        registry.addIfNotAlreadyThere (sends);
     else
         registry.removeAllInstancesOf (sends);
 }
