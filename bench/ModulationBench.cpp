@@ -3,8 +3,11 @@
 #include "Orbolib/core/ModulationSource.h"
 #include "Orbolib/core/SimpleParameter.h"
 
+#include "BenchHelpers.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -108,6 +111,48 @@ void BM_ProcessConnections (benchmark::State& state)
     state.counters["x_memcpy"] = copyTime > 0.0 ? processTime / copyTime : 0.0;
 }
 
+// Plain connections need only their flag: the reference visits the same connections, in the same
+// order, with one store each. "ratio" is processConnections' time over that loop's.
+void plainConnectionsVsFusedLoop (benchmark::State& state)
+{
+    const auto kind = static_cast<Kind> (state.range (0));
+    const int blockSize = static_cast<int> (state.range (1));
+    const int n = 64;
+
+    Setup setup (kind, n, blockSize);
+    auto& source = setup.source;
+
+    const auto visit = [] (const ModulationConnectionArray& connections)
+    {
+        for (int i = connections.size(); --i >= 0;)
+            connections.getUnchecked (i)->value = 0.5f;
+    };
+
+    bench::versus (
+        state, 64, n,
+        [&]
+        {
+            source.processConnections (blockSize);
+            benchmark::ClobberMemory();
+        },
+        [&]
+        {
+            visit (source.getPolyConnections());
+            visit (source.getMonoConnections());
+            benchmark::ClobberMemory();
+        },
+        {"ours connections/s", "loop connections/s"});
+
+    state.counters["ratio"] = 1.0 / state.counters["speedup"];
+    state.SetLabel (std::string (kind == plainPoly ? "poly" : "mono") + ", 64 connections, " +
+                    std::to_string (blockSize) + " frames");
+}
+
+double minimum (const std::vector<double>& values)
+{
+    return *std::min_element (values.begin(), values.end());
+}
+
 void BM_MemcpyBuffers (benchmark::State& state)
 {
     const int n = static_cast<int> (state.range (0));
@@ -150,3 +195,9 @@ void copyArgs (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_ProcessConnections)->Apply (kindArgs);
 BENCHMARK (BM_MemcpyBuffers)->Apply (copyArgs);
+BENCHMARK (plainConnectionsVsFusedLoop)
+    ->ArgNames ({"kind", "block"})
+    ->ArgsProduct ({{plainMono, plainPoly}, {64, 512}})
+    ->UseManualTime()
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", minimum);

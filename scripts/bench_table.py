@@ -41,11 +41,11 @@ GOALS = [
     Goal("FIR oversampler round trip x2..x16 (speed over JUCE's)", "juce::dsp::Oversampling FIR, max quality",
          r"roundTrip/stages:[1-4]/fir:1\b", "speedup", ">=", 1.3),
     Goal("plain modulation connection", "one fused loop over the same buffers",
-         r"BM_ProcessConnections/kind:[45]/", "ratio", "<=", 1.3),
+         r"plainConnectionsVsFusedLoop/kind:[45]/block:(64|512)\b", "ratio", "<=", 1.3),
     Goal("WAV loading into a part", "reading the file's bytes",
-         r"BM_LoadWavIntoPart\b", "ratio", "<=", 1.8),
+         r"BM_LoadWavIntoPartVersusReadingBytes\b", "ratio", "<=", 1.8),
     Goal("MD5 of the file", "reading the file's bytes",
-         r"BM_Md5OfWholeWav\b", "ratio", "<=", 6.0),
+         r"BM_Md5OfWholeWavVersusReadingBytes\b", "ratio", "<=", 6.0),
 ]
 
 # Parts of a run name that say how it was run rather than which case it is.

@@ -6,6 +6,7 @@
 #include "OggVorbisDecodingReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -185,6 +186,9 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
 
         const auto numDataBytes = check.getNumDataBytes();
         const auto headerBytes = (juce::int64) check.header.getSize();
+        // The AIFF header made by the check names its compression at byte 50: only "sowt" is little-endian.
+        const auto* compression = static_cast<const char*> (check.header.getData()) + 50;
+        const bool bigEndian = isAiff && (headerBytes < 54 || std::memcmp (compression, "sowt", 4) != 0);
         auto* stream = new CheckedAudioInputStream (std::move (in), std::move (check.header), check.dataStart,
                                                     numDataBytes);
         std::unique_ptr<juce::AudioFormatReader> source (format.createReaderFor (stream, true));
@@ -196,11 +200,8 @@ AudioFormatManagerEx::openWith (juce::AudioFormat& format, std::unique_ptr<juce:
         }
 
         // The stream starts with the header that JUCE parsed, then the checked sample bytes.
-        if (isWav)
-            return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, *stream,
-                                                               headerBytes);
-
-        return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, true);
+        return std::make_unique<CheckedAudioFormatReader> (std::move (source), check.numFrames, *stream,
+                                                           headerBytes, bigEndian);
     }
 
     // FLAC and Ogg Vorbis go to our own decoders, which say where the decoded data ends. They check
@@ -309,7 +310,7 @@ AudioFormatManagerEx::loadFile (const juce::File& file,
             for (int c = 0; c < channels; ++c)
                 dest[(size_t) c] = storage.getWritePointer (c, start);
 
-            if (! reader->read (dest.data(), channels, loaded, n))
+            if (! reader->readFloats (dest.data(), channels, loaded, n))
             {
                 storage.clear (start, n);
                 break;

@@ -23,12 +23,13 @@ public:
                               bool lengthBoundByFileSize);
 
     /**
-        As above, for a WAV source of 24-bit integer samples whose interleaved little-endian frames
-        begin at dataStart in stream (the source's own stream): those are then unpacked here, giving
-        the same values as source would, several times faster.
+        As above, for a WAV or AIFF source whose interleaved frames begin at dataStart in stream
+        (the source's own stream), little-endian unless bigEndian. Frames of 16-bit or 24-bit
+        integer samples are then unpacked here, giving the same values as source would, several
+        times faster.
     */
     CheckedAudioFormatReader (std::unique_ptr<juce::AudioFormatReader> source, juce::int64 checkedLength,
-                              juce::InputStream& stream, juce::int64 dataStart);
+                              juce::InputStream& stream, juce::int64 dataStart, bool bigEndian = false);
     ~CheckedAudioFormatReader() override;
 
     /** True when the length is what the file's bytes hold (WAV, AIFF); false for a decoder's claim. */
@@ -38,18 +39,25 @@ public:
         AIFF, once a read has reached the end of a decoder's data; -1 before. */
     juce::int64 getEndOfData() const noexcept;
 
+    /** What read (float* const*, ...) gives, bit for bit; packed integer frames go straight to
+        float in one pass instead of through integers and a second pass. */
+    bool readFloats (float* const* destChannels, int numDestChannels, juce::int64 startSampleInFile,
+                     int numSamples);
+
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override;
 
     juce::AudioChannelSet getChannelLayout() override;
 
 private:
-    bool readPacked24 (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                       juce::int64 startSampleInFile, int numSamples);
+    template <typename Sample>
+    bool readPacked (Sample* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                     juce::int64 startSampleInFile, int numSamples);
 
     std::unique_ptr<juce::AudioFormatReader> source;
-    juce::InputStream* packed24 = nullptr; // source's stream, when its frames are unpacked here
+    juce::InputStream* packed = nullptr; // source's stream, when its frames are unpacked here
     juce::int64 packedDataStart = 0;
+    bool packedBigEndian = false;
     juce::HeapBlock<juce::uint8> packedBytes;
     const DecodingReader* const decoder; // source, when it is one of ours
     const bool lengthBoundByFileSize;

@@ -184,6 +184,12 @@ void ModulationConnection::registerConnection()
     }
 
     output = (lag.isOff() || poly) ? input : &buffer;
+
+    // The per-block step has work only for these; every other connection (a plain one, or one
+    // whose routing has not yet followed a lag switched on) only takes its flag.
+    if (voiceConstant || output == &buffer)
+        s->connectionsWithWork.addIfNotAlreadyThere (this);
+
     registered();
 }
 
@@ -201,6 +207,7 @@ void ModulationConnection::unregister()
         s->polyConnections.removeAllInstancesOf (this);
         s->voiceConstantConnections.removeAllInstancesOf (this);
         s->monoConnections.removeAllInstancesOf (this);
+        s->connectionsWithWork.removeAllInstancesOf (this);
         s->sendChangeMessage();
     }
 

@@ -57,7 +57,8 @@ void ModulationSource::reevaluateConnections()
 
 void ModulationSource::reserveRegistrations()
 {
-    for (auto* registrations : {&monoConnections, &polyConnections, &voiceConstantConnections})
+    for (auto* registrations :
+         {&monoConnections, &polyConnections, &voiceConstantConnections, &connectionsWithWork})
         registrations->reserve (getNumConnections());
 }
 
@@ -169,13 +170,16 @@ void ModulationSource::processConnections (int numSamples) noexcept
             c.buffer.ensure (n);
             std::fill (c.buffer.data, c.buffer.data + c.buffer.size, static_cast<double> (c.value));
         }
-
-        c.processed = true;
     };
 
-    for (int i = polyConnections.size(); --i >= 0;)
-        processOne (*polyConnections.getUnchecked (i));
+    // Every registered connection takes its flag in one plain pass; only those with work (known
+    // since registration) are visited again. Each has its own state, so the order changes nothing.
+    // Walked through local pointers: the flag's store could otherwise alias the array's own.
+    for (const auto* registered : {&polyConnections, &monoConnections})
+        for (auto *const *at = registered->end(), *const *first = registered->begin(); at != first;)
+            (*--at)->processed = true;
 
-    for (int i = monoConnections.size(); --i >= 0;)
-        processOne (*monoConnections.getUnchecked (i));
+    for (auto *const *at = connectionsWithWork.end(), *const *first = connectionsWithWork.begin();
+         at != first;)
+        processOne (**--at);
 }

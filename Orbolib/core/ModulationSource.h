@@ -119,6 +119,9 @@ private:
     ModulationConnectionArray monoConnections;
     ModulationConnectionArray polyConnections;
     ModulationConnectionArray voiceConstantConnections;
+    // The registered connections that have per-block work: voice-constant ones and those routed
+    // to their own buffer. The others (plain ones) only take their flag.
+    ModulationConnectionArray connectionsWithWork;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ModulationSource)
     JUCE_DECLARE_NON_COPYABLE (ModulationSource)

@@ -30,10 +30,14 @@ public:
     Spectrum layout per lane, X[k] = sum x[n] e^(-2 pi i k n / N): value k for k = 0..N/2 is
     Re X[k], value N/2 + k for k = 1..N/2 - 1 is -Im X[k].
 
-    The transform of an order is made when it is first used (by estimate, unless this process has
-    measured that length already), or ahead of time by prepare(); once it is made, doFFT, doIFFT
-    and rescale allocate nothing and take no lock. Each transform has its own work buffers, so one
-    wrapper must not transform on two threads at once.
+    The transform of an order is made ahead of time by prepare(), on the message thread, or else
+    when it is first used; once it is made, doFFT, doIFFT and rescale allocate nothing and take no
+    lock, on any thread. A first use without prepare makes it on the calling thread: by estimate
+    (unless this process has measured that length already), touching no file, but it allocates and
+    waits for the process-wide planning lock, which a prepare measuring on another thread may hold
+    for a long time. So code that transforms on the audio thread prepares every order it uses
+    before. Each transform has its own work buffers, so one wrapper must not transform on two
+    threads at once.
 */
 class FFTWrapper
 {

@@ -2,9 +2,11 @@
 
 #include <fftw3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <emmintrin.h>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <new>
@@ -30,6 +32,155 @@ std::map<std::string, bool>& getWisdomFiles()
     return files;
 }
 
+// FFTW's importer ends the process on some numbers it reads (flags wider than the fields that
+// keep them), so only text in the form FFTW writes, every field in range, is handed to it:
+//   (fftw-<version> fftw_wisdom #x<hex> #x<hex> #x<hex> #x<hex>
+//     (<solver> <index> #x<l> #x<u> #x<time limit> #x<hex> #x<hex> #x<hex> #x<hex>)
+//   )
+class WisdomForm
+{
+public:
+    explicit WisdomForm (const std::string& t)
+        : text (t)
+    {
+    }
+
+    bool holds()
+    {
+        if (! word ("(fftw-") || ! versionAndKind())
+            return false;
+
+        for (int i = 0; i < 4; ++i)
+            if (! space() || ! hex (nullptr))
+                return false;
+
+        for (;;)
+        {
+            skipSpace();
+
+            if (at < text.size() && text[at] == ')')
+            {
+                ++at;
+                skipSpace();
+                return at == text.size();
+            }
+
+            if (! entry())
+                return false;
+        }
+    }
+
+private:
+    // FFTW keeps these fields in 20, 20 and 9 bits.
+    bool entry()
+    {
+        unsigned l = 0, u = 0, timeLimit = 0;
+
+        if (! word ("(") || ! name() || ! space() || ! digits() || ! space() || ! hex (&l) || ! space()
+            || ! hex (&u) || ! space() || ! hex (&timeLimit))
+            return false;
+
+        for (int i = 0; i < 4; ++i)
+            if (! space() || ! hex (nullptr))
+                return false;
+
+        return word (")") && l < (1u << 20) && u < (1u << 20) && timeLimit < (1u << 9);
+    }
+
+    bool versionAndKind()
+    {
+        const auto start = at;
+        while (at < text.size() && (std::isalnum ((unsigned char) text[at]) || text[at] == '.' || text[at] == '-'))
+            ++at;
+
+        return at > start && at - start <= 32 && space() && word ("fftw_wisdom");
+    }
+
+    bool name()
+    {
+        const auto start = at;
+        while (at < text.size() && (std::isalnum ((unsigned char) text[at]) || text[at] == '_'))
+            ++at;
+
+        return at > start && at - start <= 64;
+    }
+
+    bool digits()
+    {
+        const auto start = at;
+        while (at < text.size() && std::isdigit ((unsigned char) text[at]))
+            ++at;
+
+        return at > start && at - start <= 9;
+    }
+
+    bool hex (unsigned* value)
+    {
+        if (! word ("#x"))
+            return false;
+
+        const auto start = at;
+        unsigned v = 0;
+        while (at < text.size() && std::isxdigit ((unsigned char) text[at]))
+        {
+            const char c = (char) std::tolower ((unsigned char) text[at++]);
+            v = v * 16 + (unsigned) (c <= '9' ? c - '0' : c - 'a' + 10);
+        }
+
+        if (value != nullptr)
+            *value = v;
+
+        return at > start && at - start <= 8;
+    }
+
+    bool word (const char* w)
+    {
+        const auto n = std::strlen (w);
+        if (text.compare (at, n, w) != 0)
+            return false;
+
+        at += n;
+        return true;
+    }
+
+    bool space()
+    {
+        const auto start = at;
+        skipSpace();
+        return at > start;
+    }
+
+    void skipSpace()
+    {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+            ++at;
+    }
+
+    const std::string& text;
+    size_t at = 0;
+};
+
+// A wisdom file is small (some kilobytes); a larger one is not ours.
+constexpr std::streamoff maxWisdomBytes = 1 << 20;
+
+bool importWisdomLocked (const std::string& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    if (! in)
+        return false;
+
+    std::string text;
+    char chunk[4096];
+    while (in.read (chunk, sizeof (chunk)) || in.gcount() > 0)
+    {
+        text.append (chunk, (size_t) in.gcount());
+        if ((std::streamoff) text.size() > maxWisdomBytes)
+            return false;
+    }
+
+    return WisdomForm (text).holds() && fftw_import_wisdom_from_string (text.c_str()) != 0;
+}
+
 void readWisdomOnce (const std::string& file)
 {
     auto& files = getWisdomFiles();
@@ -37,8 +188,8 @@ void readWisdomOnce (const std::string& file)
     if (file.empty() || files.count (file) != 0)
         return;
 
-    // FFTW's import answers whether it read the file; one it cannot read is replaced.
-    files[file] = fftw_import_wisdom_from_filename (file.c_str()) == 0;
+    // The import answers whether it read the file; one that is refused is replaced.
+    files[file] = ! importWisdomLocked (file);
 }
 
 void writeWisdom (const std::string& file)
@@ -90,6 +241,12 @@ inline __m128d swapLanes (__m128d v) noexcept
 // pick, for some lengths, solvers that allocate while they run. The caller's blocks are complex
 // arrays already, so the plans run on them directly when their alignment matches the plans';
 // the forward plan writes into the spectrum, which is split where it lies.
+bool importWisdomFile (const std::string& file)
+{
+    std::lock_guard<std::mutex> lock (getPlannerLock());
+    return importWisdomLocked (file);
+}
+
 FFTRealStereo::FFTRealStereo (int order, const Planning& planning)
     : length (lengthOfOrder (order))
 {

@@ -19,6 +19,11 @@ struct Planning
     std::string wisdomFile;
 };
 
+/** Imports the wisdom in the file, as a transform naming it does, and answers whether it did. A
+    file that is not in the form FFTW writes, or holds a value FFTW cannot keep, is refused
+    without being handed to FFTW (whose importer would end the process on some of them). */
+bool importWisdomFile (const std::string& file);
+
 /**
     Real FFTs of both lanes of interleaved stereo pairs at once, for one power-of-two length.
 

@@ -374,3 +374,51 @@ TEST (FFTWrapper, firstUseWithoutPrepareTouchesNoWisdomFile)
 
     EXPECT_FALSE (folders.user.getChildFile ("fftw-wisdom").exists());
 }
+
+// An audio or worker thread may be the first to use a transform. Prepared on the message thread,
+// its first use there allocates nothing; not prepared, it is made by that first use (which
+// allocates), and from then on allocates nothing. Both give the prepared wrapper's values.
+TEST (FFTWrapper, firstUseOnAnotherThreadAllocatesOnlyWhenNotPrepared)
+{
+    const int order = 9, n = 1 << order;
+    const auto frames = noiseBlock (n, 9u);
+    SSE2Buffer expected (n);
+    FFTWrapper reference;
+    reference.prepare (order);
+    reference.doFFT (expected, frames, order);
+
+    for (const bool prepared : {true, false})
+    {
+        SCOPED_TRACE (prepared ? "prepared" : "not prepared");
+        FFTWrapper wrapper;
+        if (prepared)
+            wrapper.prepare (order);
+
+        int firstAllocations = -1, laterAllocations = -1;
+        SSE2Buffer spectrum (n), back (n);
+        std::thread other (
+            [&]
+            {
+                {
+                    AllocationCounter counter;
+                    wrapper.doFFT (spectrum, frames, order);
+                    firstAllocations = counter.getCount();
+                }
+                AllocationCounter counter;
+                wrapper.doFFT (spectrum, frames, order);
+                wrapper.doIFFT (spectrum, back, order);
+                wrapper.rescale (back, order);
+                laterAllocations = counter.getCount();
+            });
+        other.join();
+
+        EXPECT_EQ (firstAllocations == 0, prepared);
+        EXPECT_EQ (laterAllocations, 0);
+        EXPECT_EQ (std::memcmp (spectrum.getData(), expected.getData(), sizeof (__m128d) * (size_t)n), 0);
+
+        double largestError = 0.0;
+        for (int i = 0; i < 2 * n; ++i)
+            largestError = std::max (largestError, std::abs (back.getDoubles()[i] - frames.getDoubles()[i]));
+        EXPECT_LT (largestError, 1e-12);
+    }
+}

@@ -210,3 +210,132 @@ TEST_F (ModulationProcessingTest, PreparedProcessingAllocatesNothing)
     EXPECT_EQ (laggedBlockRate->getOutput()->size, blockSize);
     EXPECT_EQ (neverProcessed->getOwnBuffer().size, 0);
 }
+
+// Every kind of connection on the same two sources in one block: each gets what its own kind
+// gives, whatever the others around it are, including those whose routing has not yet followed
+// a lag switched on or off (the change message has not arrived).
+TEST_F (ModulationProcessingTest, EveryKindOfConnectionGetsItsOwnResultInOneBlock)
+{
+    enum Reads
+    {
+        sourceBuffer, // output is the source's buffer, the own buffer is never written
+        ownBuffer,    // output is the own buffer, holding expected
+        nothing       // output is the own buffer, never filled: readers skip it
+    };
+
+    struct Row
+    {
+        const char* name;
+        bool blockRate;
+        double speed;      // at 88.2 kHz: 1 gives k = 0.5
+        double speedAfter; // set without delivering the change message; -1 for none
+        bool voiceConstant;
+        bool poly;
+        Reads reads;
+        std::vector<double> expected;
+        float expectedValue;
+    };
+
+    // The source writes 0.8, 0.4, 0.2; a block-rate connection's value is 0.8f, a voice-constant one's 1.
+    const double x = static_cast<double> (0.8f);
+    const std::vector<Row> rows = {
+        {"plain mono", false, 0.0, -1, false, false, sourceBuffer, {}, 0.8f},
+        {"plain poly", false, 0.0, -1, false, true, sourceBuffer, {}, 0.8f},
+        {"lagged poly", false, 1.0, -1, false, true, sourceBuffer, {}, 0.8f},
+        {"lagged mono", false, 1.0, -1, false, false, ownBuffer, {0.4, 0.4, 0.3}, 0.8f},
+        {"lagged voice-constant", false, 1.0, -1, true, false, nothing, {}, 0.875f},
+        {"plain voice-constant", false, 0.0, -1, true, false, sourceBuffer, {}, 1.0f},
+        {"lag switched on, not rerouted", false, 0.0, 1.0, false, false, sourceBuffer, {}, 0.8f},
+        {"lag switched off, not rerouted", false, 1.0, 0.0, false, false, nothing, {}, 0.8f},
+        {"voice-constant, lag switched on, not rerouted",
+         false,
+         0.0,
+         1.0,
+         true,
+         false,
+         sourceBuffer,
+         {},
+         0.875f},
+        {"block-rate plain", true, 0.0, -1, false, false, ownBuffer, {x, x, x}, 0.8f},
+        {"block-rate lagged",
+         true,
+         1.0,
+         -1,
+         false,
+         false,
+         ownBuffer,
+         {0.5 * x, 0.75 * x, 0.875 * x},
+         static_cast<float> (0.875 * x)},
+        {"block-rate lag switched off, not rerouted",
+         true,
+         1.0,
+         0.0,
+         false,
+         false,
+         ownBuffer,
+         {x, x, x},
+         0.8f},
+    };
+
+    auto* lfo = rig.lfos.addLfo();
+    auto* host = rig.lfos.addLfo();
+    host->setBlockRate (true);
+
+    std::vector<std::unique_ptr<SimpleParameter>> targets;
+    std::vector<ModulationConnection*> connections;
+    for (const auto& row : rows)
+    {
+        targets.push_back (rig.makeParameter (row.name));
+        auto* c = connect (row.blockRate ? *host : *lfo, *targets.back(), row.speed, 88200.0);
+        c->setPoly (row.poly);
+        c->setVoiceConstant (row.voiceConstant);
+        c->value = row.voiceConstant ? 1.0f : 0.8f;
+        connections.push_back (c);
+    }
+
+    // The change messages of the switches are not delivered before the block.
+    pumpMessages();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].speedAfter >= 0.0)
+            connections[i]->getLag().speed.setValue (rows[i].speedAfter);
+
+    for (auto* b : {&lfo->buffer, &lfo->polyBuffer})
+    {
+        b->ensure (3);
+        b->data[0] = 0.8;
+        b->data[1] = 0.4;
+        b->data[2] = 0.2;
+    }
+    lfo->processConnections (3);
+    host->processConnections (3);
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        const auto* c = connections[i];
+        SCOPED_TRACE (row.name);
+
+        EXPECT_TRUE (c->wasProcessed());
+        EXPECT_EQ (c->value, row.expectedValue);
+
+        switch (row.reads)
+        {
+            case sourceBuffer:
+                EXPECT_EQ (c->getOutput(), row.poly ? &lfo->polyBuffer : &lfo->buffer);
+                EXPECT_EQ (c->getOwnBuffer().size, 0);
+                EXPECT_EQ (lfo->buffer.data[2], 0.2);
+                break;
+            case nothing:
+                if (!row.voiceConstant)
+                    EXPECT_EQ (c->getOutput(), &c->getOwnBuffer());
+                EXPECT_EQ (c->getOwnBuffer().size, 0);
+                break;
+            case ownBuffer:
+                ASSERT_EQ (c->getOutput(), &c->getOwnBuffer());
+                ASSERT_EQ (c->getOutput()->size, 3);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_DOUBLE_EQ (c->getOutput()->data[k], row.expected[(size_t)k]) << k;
+                break;
+        }
+    }
+}

@@ -1,3 +1,4 @@
+#include "TemporaryWisdomFile.h"
 #include "ffft/FFTRealFixLen.h"
 
 #include <fftw3.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,29 +73,6 @@ TEST (FFTRealFixLen, everyMixOfAlignedAndUnalignedBlocksGivesTheSameValues)
         EXPECT_TRUE (std::equal (x, x + 2 * n, expectedSpectrum.begin())) << "in place";
     }
 }
-
-namespace
-{
-/** A path in a fresh temporary folder, removed with the object. */
-class TemporaryWisdomFile
-{
-public:
-    TemporaryWisdomFile()
-    {
-        auto pattern = (std::filesystem::temp_directory_path() / "orbo-wisdom-XXXXXX").string();
-        folder = mkdtemp (pattern.data());
-        path = (std::filesystem::path (folder) / "fftw-wisdom").string();
-    }
-
-    ~TemporaryWisdomFile() { std::filesystem::remove_all (folder); }
-
-    void write (const std::string& contents) const { std::ofstream (path, std::ios::binary) << contents; }
-
-    bool imports() const { return fftw_import_wisdom_from_filename (path.c_str()) != 0; }
-
-    std::string folder, path;
-};
-} // namespace
 
 // What the file held before a transform named it: none of these is wisdom FFTW can read.
 TEST (FFTRealFixLen, wisdomFileThatDoesNotImportIsReplacedByOneThatDoes)
@@ -163,5 +142,59 @@ TEST (FFTRealFixLen, measuredPlansAreWrittenToTheWisdomFile)
 
         fftw_free (in);
         fftw_free (out);
+    }
+}
+
+// FFTW's importer ends the process when a flag field is wider than it keeps (20, 20 and 9 bits),
+// so such a file must be refused before FFTW reads it, and then replaced; a file FFTW wrote
+// itself still imports.
+TEST (FFTRealFixLen, wisdomWithFieldsFftwCannotKeepIsRefusedUnreadAndReplaced)
+{
+    std::string written;
+    {
+        const TemporaryWisdomFile file;
+        ffft::FFTRealStereo transform (3, {true, file.path});
+        std::ifstream in (file.path, std::ios::binary);
+        written.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+
+        ASSERT_TRUE (ffft::importWisdomFile (file.path)) << "a file FFTW wrote must import";
+    }
+
+    // The first entry's fields: (<solver> <index> #x<l> #x<u> #x<time limit> ...
+    const auto entry = written.find ("\n  (");
+    ASSERT_NE (entry, std::string::npos) << written;
+    const auto fields = written.find (" #x", written.find (' ', entry + 4) + 1);
+    ASSERT_NE (fields, std::string::npos);
+
+    struct Case
+    {
+        const char* what;
+        int field; // 0 l, 1 u, 2 time limit
+        const char* value;
+    };
+
+    const Case cases[] = {
+        {"l of 21 bits", 0, "100000"},
+        {"u of 21 bits", 1, "100000"},
+        {"time limit of 10 bits", 2, "200"},
+        {"u of 9 digits", 1, "11bd11bdd"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto damaged = written;
+        auto at = fields;
+        for (int i = 0; i < c.field; ++i)
+            at = damaged.find (" #x", at + 1);
+        const auto end = damaged.find (' ', at + 1);
+        damaged.replace (at + 3, end - (at + 3), c.value);
+
+        const TemporaryWisdomFile file;
+        file.write (damaged);
+        EXPECT_FALSE (ffft::importWisdomFile (file.path));
+
+        ffft::FFTRealStereo transform (4, {false, file.path});
+        EXPECT_TRUE (file.imports());
     }
 }
