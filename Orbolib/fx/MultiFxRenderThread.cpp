@@ -302,13 +302,27 @@ void MultiFxRenderThread::run()
         }
 
         // The constants first, under the processing lock; the chain's lock only afterwards and
-        // never while the processing lock is wanted.
-        std::uint64_t settings;
+        // never while the processing lock is wanted. The owner may stop the render while it holds
+        // the processing lock (a sound removed under it), so the wait for it gives way to a stop.
+        bool exitAsked = false;
+
+        while (!processingLock.tryEnter())
         {
-            const juce::ScopedLock pl (processingLock);
-            snapshot.take (*chain);
-            settings = digestSettings (*chain);
+            if (threadShouldExit())
+            {
+                exitAsked = true;
+                break;
+            }
+
+            wait (1);
         }
+
+        if (exitAsked)
+            break;
+
+        snapshot.take (*chain);
+        const std::uint64_t settings = digestSettings (*chain);
+        processingLock.exit();
 
         // An edit since the start: what was rendered so far belongs to other settings.
         if (settings != startedDigest)

@@ -1,0 +1,5 @@
+#include "SoundModulationList.h"
+
+BriskoSoundModulationList::BriskoSoundModulationList() = default;
+
+BriskoSoundModulationList::~BriskoSoundModulationList() = default;
