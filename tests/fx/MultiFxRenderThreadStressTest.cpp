@@ -125,11 +125,15 @@ TEST (MultiFxRenderThreadStress, editsWhileRenderingEndInARenderOfTheLastSetting
         pumpMessages (1);
     }
 
-    // The last edit is one of a value.
+    // The last edit is one of a value. Every render started before it is of other settings, so
+    // one more must start; a render that completed just before the edit's message is not the end.
+    const int rendersBeforeLastEdit = edited.thread.getNumRendersStarted();
     s.gain = 1.0 + 1e-4 * edit;
     edited.gain->gain->setValue (s.gain);
 
-    ASSERT_TRUE (pumpUntil ([&] { return edited.isIdleAndComplete(); }, 20000));
+    ASSERT_TRUE (pumpUntil (
+        [&] { return edited.thread.getNumRendersStarted() > rendersBeforeLastEdit && edited.isIdleAndComplete(); },
+        20000));
 
     // Settled: no further render starts while messages keep being delivered.
     const int renders = edited.thread.getNumRendersStarted();
