@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -235,13 +236,25 @@ PlaybackRange BriskoSound::computeRecord() const
     const auto currentMode = mode.getMode();
     const Region& span = currentMode != PlayMode::shot ? loopRegion : range;
 
+    // A restored region may be turned round or empty: voices get the frames between its bounds,
+    // at least one.
+    auto framesOf = [&frameAt] (const Region& region)
+    {
+        const double a = region.getStartMarker().getPosition();
+        const double b = region.getEndMarker().getPosition();
+        const auto first = (int)frameAt (juce::jmin (a, b), 0.0);
+        return std::make_pair (first, juce::jmax (first, (int)frameAt (juce::jmax (a, b), -1.0)));
+    };
+
+    const auto [first, lastFrame] = framesOf (span);
+    const auto [rangeFirst, rangeLast] = framesOf (range);
+
     next.totalFrames = total;
-    next.firstFrame = (int)frameAt (span.getStartMarker().getPosition(), 0.0);
-    next.lastFrame = (int)frameAt (span.getEndMarker().getPosition(), -1.0);
+    next.firstFrame = first;
+    next.lastFrame = lastFrame;
     next.primary = primary;
     next.secondary = secondary;
-    next.startPosition = (float)(reversed.isOn() ? frameAt (range.getEndMarker().getPosition(), -1.0)
-                                                 : frameAt (range.getStartMarker().getPosition(), 0.0));
+    next.startPosition = (float)(reversed.isOn() ? rangeLast : rangeFirst);
 
     if (currentMode != PlayMode::shot)
     {
@@ -555,6 +568,10 @@ void BriskoSound::spanSelected (const juce::Component* component, double start, 
 {
     if (!(std::isfinite (start) && std::isfinite (end)))
         return;
+
+    // Dragged leftwards, the span is the same.
+    if (end < start)
+        std::swap (start, end);
 
     auto& target = HeldModifiers::isAltHeld() ? loopRegion : range;
     Region span;

@@ -38,8 +38,13 @@ public:
     /** Exchanges the four values of the two sets. */
     void swapWith (VoiceParameterSet& other, juce::UndoManager* undoManager);
 
-    /** A predelay value v counts as v × |v| seconds (negative: earlier). */
-    static double predelaySeconds (double value) noexcept { return value * std::abs (value); }
+    /** A predelay value v counts as v × |v| seconds (negative: earlier); a restored value is
+        used within -1..1 (0 when not finite), as it sizes a voice's delay. */
+    static double predelaySeconds (double value) noexcept
+    {
+        const auto v = Parameter::limitedValue (value, -1.0, 1.0, 0.0);
+        return v * std::abs (v);
+    }
 
 private:
     juce::Array<Parameter*> inUse() const;

@@ -97,13 +97,17 @@ void checkSound (BriskoSound& sound)
     if (r.hasData())
     {
         require (r.firstFrame >= 0 && r.firstFrame < r.totalFrames, "the first frame lies outside the data");
-        require (r.lastFrame >= -1 && r.lastFrame < r.totalFrames, "the last frame lies outside the data");
+        require (r.lastFrame >= r.firstFrame && r.lastFrame < r.totalFrames,
+                 "the last frame lies outside the data or before the first");
         require (r.startPosition >= 0.0f && r.startPosition <= (float)(r.totalFrames - 1),
                  "the start position lies outside the data");
         require (r.crossfadeFrames >= 0 && r.crossfadeFrames <= juce::jmax (0, r.lastFrame - r.firstFrame),
                  "the crossfade is longer than its span");
         require (r.primary[r.totalFrames - 1] == r.primary[r.totalFrames - 1], "the data cannot be read");
     }
+
+    const auto predelay = sound.getVoiceParameters().getPredelay().getValue();
+    require (std::abs (VoiceParameterSet::predelaySeconds (predelay)) <= 1.0, "the predelay reaches past a second");
 
     require (sound.getScratchWindowFrames() >= 0 &&
                  sound.getScratchWindowFrames() <= BriskoSound::maxScratchWindowFrames,

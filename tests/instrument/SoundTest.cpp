@@ -624,3 +624,60 @@ TEST_F (SoundTest, releasingTheDataPublishesTheEmptyRecordFirst)
     sound->prepare (512, 44100.0);
     EXPECT_TRUE (sound->getPlayRecord().hasData()) << "a new prepare brings the data back";
 }
+
+//==============================================================================
+TEST_F (SoundTest, damagedRestoredRegionsGiveAnOrderedSpanInsideTheData)
+{
+    // A voice loops from the first to the last frame: a span turned round or outside the data
+    // must still be one it can play.
+    struct Case
+    {
+        const char* what;
+        float rangeStart, rangeLength, loopStart, loopLength;
+        int mode;
+        bool reversed;
+    };
+
+    const Case cases[] = {
+        {"a loop of negative length", 0.1f, 0.5f, 0.8f, -0.5f, 1, false},
+        {"a range of negative length", 0.8f, -0.5f, 0.0f, 1.0f, 0, false},
+        {"a reversed range of negative length", 0.8f, -0.5f, 0.0f, 1.0f, 0, true},
+        {"a loop wholly past the data", 0.1f, 0.5f, 2.0f, 1.0f, 2, false},
+        {"a range wholly before the data", -3.0f, 0.5f, 0.0f, 1.0f, 0, true},
+        {"a huge loop", 0.0f, 1.0f, -1.0e30f, 1.0e30f, 1, false},
+        {"a loop shorter than a frame", 0.1f, 0.5f, 0.5f, 0.0f, 1, false},
+        {"a range shorter than a frame, reversed", 0.5f, 0.0f, 0.0f, 1.0f, 0, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto sound = makeSound();
+        readInto (*sound,
+                  soundXml (c.rangeStart, c.rangeLength, c.loopStart, c.loopLength, c.mode, c.reversed, 5.0),
+                  XmlFlags::soundSetupPreset);
+
+        const auto record = sound->getPlayRecord();
+        ASSERT_TRUE (record.hasData());
+        EXPECT_GE (record.firstFrame, 0);
+        EXPECT_LE (record.firstFrame, record.lastFrame);
+        EXPECT_LT (record.lastFrame, record.totalFrames);
+        EXPECT_GE (record.startPosition, 0.0f);
+        EXPECT_LT (record.startPosition, (float)record.totalFrames);
+        EXPECT_GE (record.crossfadeFrames, 0);
+        EXPECT_LE (record.crossfadeFrames, (record.lastFrame - record.firstFrame) / 2 + 1);
+    }
+}
+
+TEST_F (SoundTest, aSpanDraggedLeftwardsSelectsTheSameRegion)
+{
+    for (const auto& [from, to] : {std::pair{0.25, 0.75}, std::pair{0.75, 0.25}})
+    {
+        SCOPED_TRACE (from);
+        auto sound = makeSound();
+        sound->spanSelected (nullptr, from, to);
+        EXPECT_FLOAT_EQ (sound->getRange().getStart(), 0.25f);
+        EXPECT_FLOAT_EQ (sound->getRange().getLength(), 0.5f);
+        EXPECT_EQ (sound->getPlayRecord().lastFrame, 749);
+    }
+}

@@ -125,3 +125,28 @@ TEST (VoiceParameterSetTest, playModeOptionsAndIcons)
                           Case{-1.0, PlayMode::shot}, Case{std::nan (""), PlayMode::shot}})
         EXPECT_EQ (PlayModeParameter::modeOf (c.value), c.mode) << c.value;
 }
+
+TEST (VoiceParameterSetTest, aDamagedRestoredPredelayActsWithinOneSecond)
+{
+    // The predelay sizes a voice's delay: a restored value outside -1..1 must not reach it as such.
+    struct Case
+    {
+        const char* stored;
+        double seconds;
+    };
+
+    const Case cases[] = {{"0.5", 0.25}, {"-0.5", -0.25}, {"5", 1.0}, {"-1e300", -1.0}, {"1e300", 1.0}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        VoiceParameterSet set;
+        auto element = juce::parseXML (juce::String ("<sound><parameter name=\"predelay\" value=\"") + c.stored +
+                                       "\"/></sound>");
+        ASSERT_NE (element, nullptr);
+        set.readXml (element.get(), 0, nullptr);
+        EXPECT_DOUBLE_EQ (VoiceParameterSet::predelaySeconds (set.getPredelay().getValue()), c.seconds);
+    }
+
+    EXPECT_EQ (VoiceParameterSet::predelaySeconds (std::nan ("")), 0.0);
+}
