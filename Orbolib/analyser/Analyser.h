@@ -5,6 +5,8 @@
 
 #include "Orbolib/core/TypedAudioItemList.h"
 
+#include <atomic>
+
 class AnalyserReference;
 class AnalyzerClient;
 
@@ -46,8 +48,8 @@ public:
     /** 2^order of the settings; 0 without settings. */
     int getDftSize() const;
 
-    void setSampleRate (double rate) { analysedRate = rate; }
-    double getAnalysedSampleRate() const { return analysedRate; }
+    void setSampleRate (double rate) noexcept { analysedRate.store (rate); }
+    double getAnalysedSampleRate() const noexcept { return analysedRate.load(); }
 
     /** The object whose name is the instance name (set once by the owner). */
     void setNameSource (NamableObject* source) { nameSource = source; }
@@ -61,7 +63,7 @@ public:
 private:
     juce::WeakReference<NamableObject> nameSource;
     juce::WeakReference<AnalyserSettings> settings;
-    double analysedRate = 0.0;
+    std::atomic<double> analysedRate{0.0};
     juce::CriticalSection loadLock;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Analyser)

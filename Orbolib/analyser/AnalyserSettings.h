@@ -31,7 +31,7 @@ public:
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
 
     /** Half the sample rate; −0.5 while no rate is set. */
-    double getMaxFrequency() const override { return sampleRate * 0.5; }
+    double getMaxFrequency() const override { return getSampleRate() * 0.5; }
     double getGainRange() const override { return getRange(); }
     /** 2205: the display spans 2205 : 1. */
     double getFrequencyRatio() const override { return 2205.0; }
@@ -52,8 +52,9 @@ public:
     /** 2^getOrder(). */
     int getDftSize() const { return 1 << getOrder(); }
 
-    void setSampleRate (double rate) { sampleRate = rate; }
-    double getSampleRate() const { return sampleRate; }
+    /** Any thread: a host may prepare on its own thread while the display paints. */
+    void setSampleRate (double rate) noexcept { sampleRate.store (rate); }
+    double getSampleRate() const noexcept { return sampleRate.load(); }
 
     /** Raises the peak-reset generation and sends a change message. */
     void requestPeakReset();
@@ -100,7 +101,7 @@ private:
     SimpleParameter order{"order", 1.0, 16.0, 14.0};
     SimpleParameter refreshRate{"refreshRate", 1.0, 100.0, 20.0};
 
-    double sampleRate = -1.0;
+    std::atomic<double> sampleRate{-1.0};
     std::atomic<int> peakResetGeneration{0};
     ChangeRelay changeRelay{*this};
 

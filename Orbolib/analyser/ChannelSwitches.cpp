@@ -2,7 +2,9 @@
 
 #include "Orbolib/core/HeldModifiers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 ChannelSwitches::ChannelSwitches (const juce::String& namePrefix, bool switchesDefault, bool radioDefault)
     : XmlAble (namePrefix)
@@ -96,9 +98,10 @@ void ChannelSwitches::notifyChanged()
 
 void ChannelSwitches::recalculate (Parameter& parameter)
 {
+    // Host automation runs this on the audio thread: no container here may allocate.
     auto* p = dynamic_cast<OnOffParameter*> (&parameter);
-    const auto switches = getSwitches();
-    if (p == nullptr || ! switches.contains (p))
+    OnOffParameter* const switches[] = {&left, &right, &mid, &side, &all};
+    if (p == nullptr || std::find (std::begin (switches), std::end (switches), p) == std::end (switches))
         return;
 
     // Off the message thread (host automation) no key is held.
@@ -140,17 +143,26 @@ void ChannelSwitches::recalculate (Parameter& parameter)
         }
         else if (copyToFollowers)
         {
-            std::map<OnOffParameter*, double> values;
-            for (const auto& entry : keyMap)
-                if (auto* target = follower->getSwitch (entry.first))
-                {
-                    const double value = entry.second->getValue();
-                    const auto existing = values.find (target);
-                    values[target] = existing == values.end() ? value : juce::jmax (existing->second, value);
-                }
+            // A target reached by several keys takes the largest value, set once.
+            for (auto entry = keyMap.begin(); entry != keyMap.end(); ++entry)
+            {
+                auto* target = follower->getSwitch (entry->first);
+                if (target == nullptr)
+                    continue;
 
-            for (const auto& entry : values)
-                follower->setDetached (*entry.first, entry.second);
+                bool seen = false;
+                for (auto earlier = keyMap.begin(); earlier != entry && ! seen; ++earlier)
+                    seen = follower->getSwitch (earlier->first) == target;
+                if (seen)
+                    continue;
+
+                double value = entry->second->getValue();
+                for (auto later = std::next (entry); later != keyMap.end(); ++later)
+                    if (follower->getSwitch (later->first) == target)
+                        value = juce::jmax (value, later->second->getValue());
+
+                follower->setDetached (*target, value);
+            }
         }
 
         follower->notifyChanged();

@@ -5,6 +5,7 @@
 #include "Orbolib/core/GuardedReader.h"
 
 #include <cmath>
+#include <limits>
 
 FreqPane::FreqPane()
 {
@@ -50,8 +51,9 @@ bool FreqPane::readFrequencies (const juce::XmlElement& document, juce::Array<fl
             continue;
 
         const double value = child->getDoubleAttribute ("freq", 0.0);
-        // A frequency from a file that is not a finite float would draw nowhere or everywhere.
-        if (std::isfinite ((float) value))
+        // A frequency from a file that is not a finite float would draw nowhere or everywhere;
+        // the range is checked in double, since converting a larger value to float is undefined.
+        if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
             result.add ((float) value);
     }
     return true;

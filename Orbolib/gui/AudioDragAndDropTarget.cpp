@@ -94,9 +94,17 @@ HeldModifiers::Keys AudioDragAndDropTarget::captureModifiers()
 
 void AudioDragAndDropTarget::payloadDropped (int x, int y, TallmarkTreeItemDragAndDropComponent& payload)
 {
+    // A listener may replace the model whose row this target is, and so delete the target.
+    juce::WeakReference<AudioDragAndDropTarget> self (this);
+
     for (int i = dropListeners.size(); --i >= 0;)
+    {
+        if (self == nullptr)
+            return;
+
         if (i < dropListeners.size())
             dropListeners.getUnchecked (i)->payloadDropped (x, y, payload);
+    }
 }
 
 bool AudioDragAndDropTarget::isInterestedInFileDrag (const juce::StringArray&)

@@ -5,6 +5,26 @@
 
 #include <cmath>
 
+namespace
+{
+/** A stored number, or NaN when its exponent has more digits than any size needs: JUCE's reader
+    overflows an int on ten or more. */
+double readStoredNumber (const juce::String& text)
+{
+    const auto e = text.indexOfAnyOf ("eE");
+    if (e >= 0)
+    {
+        const auto digits = text.substring (e + 1)
+                                .trimCharactersAtStart ("+-")
+                                .initialSectionContainingOnly ("0123456789")
+                                .trimCharactersAtStart ("0");
+        if (digits.length() > 4)
+            return std::nan ("");
+    }
+    return text.getDoubleValue();
+}
+} // namespace
+
 SimpleStrecher::LayoutRow::LayoutRow (SimpleStrecher& owner, juce::Component* rowComponent, bool fills,
                                       bool storesVisibility, double minimumSize, double maximumSize,
                                       double preferredSize)
@@ -68,12 +88,17 @@ void SimpleStrecher::relayout()
     const int spacing = BriskoLook::getInstance()->spacing;
     const double length = lengthAlong();
 
+    // A proportion counts by its pixels: of this container's length, or, for a fitted container
+    // whose length is the sum being made, of the parent's, as when a row is hidden.
+    const auto pixelsOf = [&] (const LayoutRow& row)
+    { return fitToContent || row.size >= 0.0 ? rowLengthInPixels (row) : -row.size * length; };
+
     double fixedLength = 0.0;
     for (auto* row : rows)
     {
         row->layoutIndex = -1;
         if (row->component->isVisible() && !row->fillsRemainingSpace)
-            fixedLength += spacing + row->size;
+            fixedLength += spacing + pixelsOf (*row);
     }
 
     int j = 0;
@@ -107,7 +132,10 @@ void SimpleStrecher::relayout()
         row->layoutIndex = j;
         items.add (row->component.get());
 
-        const double preferred = row->fillsRemainingSpace ? length - fixedLength : row->size;
+        // What is left, never below 0: the layout would read a negative length as a proportion.
+        const double preferred = row->fillsRemainingSpace ? juce::jmax (0.0, length - fixedLength)
+                                 : fitToContent           ? pixelsOf (*row)
+                                                          : row->size;
         layout.setItemLayout (j, row->minimum, row->maximum, preferred);
         ++j;
         sum += preferred;
@@ -217,7 +245,7 @@ void SimpleStrecher::restoreLayoutState (juce::XmlElement& record)
 
         if (!row->fillsRemainingSpace && child->hasAttribute ("size"))
         {
-            const double size = child->getDoubleAttribute ("size", row->size);
+            const double size = readStoredNumber (child->getStringAttribute ("size"));
             if (std::isfinite (size) && size >= -1.0 && size <= maximumRestoredSize)
             {
                 r.hasSize = true;

@@ -1,9 +1,12 @@
 #include "Orbolib/analyser/ChannelSwitches.h"
 #include "Orbolib/core/HeldModifiers.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -210,4 +213,43 @@ TEST (ChannelSwitches, defaultColours)
     EXPECT_EQ (ChannelSwitches::getDefaultColour (5), juce::Colour());
     EXPECT_EQ (ChannelSwitches::getDefaultColour (-1), juce::Colour());
     EXPECT_EQ (ChannelSwitches::getDefaultColour ("x"), juce::Colour());
+}
+
+TEST (ChannelSwitches, automationOffTheMessageThreadAllocatesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool radio, followMaster;
+        const char* expected;
+        const char* followerExpected;
+    };
+    // A host sets the mid switch on from its audio thread; states are left, right, mid, side, all.
+    const Case cases[] = {
+        {"radio, copied to the follower", true, true, "00100", "00100"},
+        {"radio, not copied", true, false, "00100", "11111"},
+        {"no radio", false, true, "10100", "11111"},
+    };
+
+    for (const auto& c : cases)
+    {
+        ChannelSwitches master ("m", false, false);
+        ChannelSwitches follower ("f", true, false);
+        master.addFollower (&follower);
+        master.getRadioMode().setValue (c.radio ? 1.0 : 0.0);
+        master.getFollowMaster().setValue (c.followMaster ? 1.0 : 0.0);
+        setStates (master, "10000");
+
+        int allocations = -1;
+        std::thread audio ([&] {
+            AllocationCounter counter;
+            master.getMid().setValue (1.0);
+            allocations = counter.getCount();
+        });
+        audio.join();
+
+        EXPECT_EQ (allocations, 0) << c.what;
+        EXPECT_EQ (states (master), c.expected) << c.what;
+        EXPECT_EQ (states (follower), c.followerExpected) << c.what;
+    }
 }

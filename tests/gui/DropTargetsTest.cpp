@@ -301,6 +301,34 @@ TEST_F (DropTargets, dropListenersHearEveryDropLastToFirst)
     EXPECT_EQ (log.joinIntoString (" "), "second:30 first:30");
 }
 
+TEST_F (DropTargets, aDropListenerThatDeletesTheTargetEndsTheCalls)
+{
+    // As a list replacing the item of the row it listens to.
+    struct Deleting : AudioDragAndDropTarget::DropListener
+    {
+        void payloadDropped (int, int, TallmarkTreeItemDragAndDropComponent&) override
+        {
+            ++calls;
+            target.reset();
+        }
+        std::unique_ptr<ForwardingDropTarget> target;
+        int calls = 0;
+    };
+
+    Deleting first, second;
+    auto* target = new ForwardingDropTarget();
+    second.target.reset (target);
+    targetPanel.addAndMakeVisible (target);
+    target->setBounds (250, 10, 100, 40);
+    target->addDropListener (&first);
+    target->addDropListener (&second);
+
+    ASSERT_TRUE (gesture.dropFiles (*target, {30, 20}, {"/tmp/x.wav"}));
+    ASSERT_TRUE (pumpUntil ([&] { return second.calls == 1; }, 3000));
+    EXPECT_EQ (second.target, nullptr);
+    EXPECT_EQ (first.calls, 0) << "the listeners of a deleted target are not called";
+}
+
 TEST_F (DropTargets, anItemDeletedDuringTheDragIsDroppedNowhere)
 {
     auto loose = std::make_unique<TestAudioItem> ("loose");

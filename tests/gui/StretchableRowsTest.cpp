@@ -168,6 +168,56 @@ TEST (StretchableRows, hidingARowOfAFittedColumnTakesAwayTheRowAndItsBar)
     EXPECT_EQ (rowRecord (holder, "rows", 1)->getIntAttribute ("visible", -1), 1);
 }
 
+TEST (StretchableRows, aRowSizedAsAProportionCountsByItsPixels)
+{
+    // A fitted column in a 400 px parent, the middle row a quarter of it: 100 px. A restored
+    // proportion (sizes from -1 to 0 are taken) is laid out the same way.
+    struct Case
+    {
+        const char* name;
+        bool fit;
+        int expectedMiddle;
+        int expectedLast;
+    };
+    const Case cases[] = {
+        {"fitted column", true, 100, 30},
+        {"filling column", false, 100, 400 - 40 - 6 - 100 - 6},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StateHolder holder;
+        holder.setSize (200, 400);
+        auto rows = std::make_unique<SimpleStrecher> (true, c.fit);
+        rows->addRow (namedRow(), false, false, 20, 200, 40);
+        rows->addRow (namedRow(), false, false, 20, 200, -0.25);
+        rows->addRow (namedRow(), !c.fit, false, 20, 400, c.fit ? 30 : -1.0);
+        rows->setSize (200, 400);
+        holder.addAndMakeVisible (*rows);
+
+        EXPECT_EQ (rows->getRow (1)->component->getHeight(), c.expectedMiddle);
+        EXPECT_EQ (rows->getRow (2)->component->getHeight(), c.expectedLast);
+        if (c.fit)
+            EXPECT_EQ (rows->getHeight(), 40 + 6 + 100 + 6 + 30) << "the column holds its rows";
+        EXPECT_EQ (rows->getRow (2)->component->getBottom(), rows->getHeight());
+    }
+}
+
+TEST (StretchableRows, aColumnShorterThanItsFixedRowsLeavesTheFillingRowItsMinimum)
+{
+    // 40 + 6 + 50 + 6 leave nothing of 100 px for the filling row (at least 20).
+    StateHolder holder;
+    auto rows = threeRows (true, false);
+    rows->setSize (200, 100);
+    holder.addAndMakeVisible (*rows);
+
+    EXPECT_EQ (rows->getRow (2)->component->getHeight(), 20);
+    EXPECT_EQ (rows->getRow (2)->component->getBottom(), 100);
+    EXPECT_GE (rows->getRow (0)->component->getHeight(), 20);
+    EXPECT_GE (rows->getRow (1)->component->getHeight(), 20);
+}
+
 TEST (StretchableRows, aRestoredHiddenRowStaysHiddenAndTheOtherSizesSurvive)
 {
     // The hidden row's entry comes first: applying it must not save over the entry after it.
@@ -230,6 +280,8 @@ TEST (StretchableRows, restoredIndicesAndSizesOutOfRangeChangeNothing)
         {"size NaN", "0", "nan", 40},
         {"size 1e12", "0", "1e12", 40},
         {"size inf", "0", "inf", 40},
+        {"size with a ten-digit exponent", "0", "1e+1222222222", 40},
+        {"size with a long negative exponent", "0", "7e-00000000000000001222222222", 40},
         {"size below -1", "0", "-2", 40},
         {"a valid size is taken", "0", "70", 70},
     };
