@@ -52,6 +52,14 @@ public:
     /** The output array block processing walks; changed only under the callback lock. */
     virtual juce::Array<AudioPort*>* getWalkedOutputs() = 0;
 
+    /** The samples the instrument delays what reaches this output of its node, for the start
+        delay of a layer writing there. Audio thread: no lock, no allocation. */
+    virtual int getOutputTargetLatency (const AudioPort& port)
+    {
+        juce::ignoreUnused (port);
+        return 0;
+    }
+
     /** Recomputes the instrument's latency after the active layers changed. */
     virtual void updateLatency() = 0;
 

@@ -5,15 +5,15 @@
 
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
 #include "Orbolib/core/DragPayload.h"
+#include "Orbolib/core/ModulationConnection.h"
 #include "Orbolib/core/ModulationList.h"
+#include "Orbolib/core/ModulationSource.h"
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/TaggedItemBase.h"
-#include "Orbolib/core/ModulationConnection.h"
-#include "Orbolib/core/ModulationSource.h"
-#include "Orbolib/fx/BusList.h"
-#include "Orbolib/modulation/MidiModulationConnection.h"
-#include "Orbolib/fx/Sends.h"
 #include "Orbolib/frame/PortList.h"
+#include "Orbolib/fx/BusList.h"
+#include "Orbolib/fx/Sends.h"
+#include "Orbolib/modulation/MidiModulationConnection.h"
 
 #include <cmath>
 
@@ -138,6 +138,8 @@ SoundSetup::SoundSetup (InstrumentResources& r)
     {
         portList = outputs;
         port = std::make_unique<AudioPort> (*outputs, outputDirection);
+        // Made here, so the audio thread's copies of it never create the shared master.
+        portReference = port.get();
         port->setName (getName(), false);
         // A new port joins its list when made; the layer's port stands there only while the layer
         // sits in a list.
@@ -195,6 +197,26 @@ void SoundSetup::releaseLayer (int slot) // audio thread
 {
     if (auto* group = getVoiceGroup())
         group->releaseNoteSlot (slot);
+}
+
+juce::WeakReference<AudioPort> SoundSetup::getOutputTarget() const
+{
+    auto* r = resources.get();
+    auto* walked = r != nullptr ? r->getWalkedOutputs() : nullptr;
+    if (port == nullptr || walked == nullptr || !walked->contains (port.get()))
+        return {};
+
+    return portReference;
+}
+
+int SoundSetup::getStartDelay() const
+{
+    auto* r = resources.get();
+    auto target = getOutputTarget();
+    if (r == nullptr || target == nullptr)
+        return compensationDelay;
+
+    return compensationDelay + juce::jmax (0, r->getOutputTargetLatency (*target));
 }
 
 Voice* SoundSetup::createVoice()
@@ -495,7 +517,8 @@ void SoundSetup::writeXml (juce::XmlElement* element, int xmlFlags)
     layerFX->addToXml (element, xmlFlags);
 }
 
-void SoundSetup::migrateLegacyState (const juce::XmlElement& legacy, int xmlFlags, juce::UndoManager* undoManager)
+void SoundSetup::migrateLegacyState (const juce::XmlElement& legacy, int xmlFlags,
+                                     juce::UndoManager* undoManager)
 {
     auto* storedController = legacy.getChildByName ("briskosoundcontroller");
     if (storedController == nullptr)
@@ -522,7 +545,8 @@ void SoundSetup::migrateLegacyState (const juce::XmlElement& legacy, int xmlFlag
     }
 
     readLegacyValue (predelay, controller.getChildByName ("predelayparameter"), undoManager);
-    readLegacyValue (provider->getSampleStart(), controller.getChildByName ("samplestartparameter"), undoManager);
+    readLegacyValue (provider->getSampleStart(), controller.getChildByName ("samplestartparameter"),
+                     undoManager);
     readLegacyValue (provider->getVolume(), controller.getChildByName ("volparameter"), undoManager);
     readLegacyValue (provider->getPan(), controller.getChildByName ("panparameter"), undoManager);
     readLegacyValue (provider->getTune(), controller.getChildByName ("tunparameter"), undoManager);

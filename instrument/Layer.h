@@ -12,9 +12,9 @@
 #include "Orbolib/core/ModulationList.h"
 #include "Orbolib/core/PresetList.h"
 #include "Orbolib/core/SimpleParameter.h"
+#include "Orbolib/frame/AudioPort.h"
 #include "Orbolib/fx/Bus.h"
 #include "Orbolib/fx/MultiFXChain.h"
-#include "Orbolib/frame/AudioPort.h"
 
 #include <memory>
 
@@ -59,8 +59,15 @@ public:
     /** Only a layer in a pad's list (not the trash) with a group holds voices. */
     bool canFillPool() override;
 
-    /** The compensation delay plus the output target's latency, in samples. */
-    int getStartDelay() const { return compensationDelay; }
+    /** The compensation delay plus the output target's latency, in samples. Audio thread. */
+    int getStartDelay() const;
+
+    /**
+        The channels the voices write into when neither the layer bus nor the pad bus takes
+        them: the layer's own port while block processing walks it, else null. Read on the audio
+        thread, where the walked outputs change only under the callback lock it holds.
+    */
+    juce::WeakReference<AudioPort> getOutputTarget() const;
     void setCompensationDelay (int samples) { compensationDelay = samples; }
     int getCompensationDelay() const { return compensationDelay; }
 
@@ -128,7 +135,10 @@ public:
 
     /** Whether the layer is among its list's active layers (published under the callback lock). */
     bool isPlayable() const noexcept { return playable.load (std::memory_order_relaxed); }
-    void setPlayable (bool shouldBePlayable) noexcept { playable.store (shouldBePlayable, std::memory_order_relaxed); }
+    void setPlayable (bool shouldBePlayable) noexcept
+    {
+        playable.store (shouldBePlayable, std::memory_order_relaxed);
+    }
 
     /** The pad list the layer belongs to (not the trash), or null. */
     SoundSetups* getLayerList() const;
@@ -167,6 +177,7 @@ private:
     std::unique_ptr<Bus> layerFX;
     std::unique_ptr<SoundSourceProvider> provider;
     std::unique_ptr<AudioPort> port;
+    juce::WeakReference<AudioPort> portReference;
     juce::WeakReference<PortList> portList;
     std::unique_ptr<GroupLink> groupLink;
     std::unique_ptr<PresetList<Preset>> presetList;

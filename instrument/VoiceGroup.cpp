@@ -225,6 +225,7 @@ void VoiceGroup::releaseResources()
     const juce::ScopedLock sl (lock);
     voiceLimit.store (0, std::memory_order_relaxed);
     workBuffer.setSize (0);
+    chktime.buffer.release();
 }
 
 //==============================================================================

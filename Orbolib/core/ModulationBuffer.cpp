@@ -44,3 +44,13 @@ void ModulationBuffer::reserve (int numSamples)
     if (data != nullptr || size > 0)
         data = storage;
 }
+
+void ModulationBuffer::release()
+{
+    std::free (storage);
+    storage = nullptr;
+    data = nullptr;
+    capacity = 0;
+    size = 0;
+    lastIndex = -1.0f;
+}

@@ -12,6 +12,9 @@ struct ModulationBuffer
     /** Makes room for n samples without marking any valid: size and lastIndex stay as they are. */
     void reserve (int numSamples);
 
+    /** Gives the storage back: no samples, no room. Not while a block reads the buffer. */
+    void release();
+
     float lastIndex = -1.0f;
     int size = 0;
     double* data = nullptr;

@@ -12,9 +12,9 @@
 #include "Orbolib/core/ModulationList.h"
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/SimpleTaggedItem.h"
+#include "Orbolib/frame/PortList.h"
 #include "Orbolib/fx/BusList.h"
 #include "Orbolib/fx/Sends.h"
-#include "Orbolib/frame/PortList.h"
 #include "Orbolib/modulation/EnvelopeList.h"
 #include "Orbolib/modulation/LFO.h"
 
@@ -109,13 +109,15 @@ public:
     PortList* getOutputPortList() override { return &outputs; }
     juce::Array<AudioPort*>* getWalkedOutputs() override { return &walked; }
     void updateLatency() override { ++latencyUpdates; }
+    int getOutputTargetLatency (const AudioPort&) override { return outputTargetLatency; }
 
     std::unique_ptr<SoundSourceProvider> createSoundSourceProvider() override
     {
         return std::make_unique<FakeProvider> (sounds);
     }
 
-    juce::Array<AudioItem*> createSoundsFromFiles (const juce::StringArray& files, juce::UndoManager* um) override
+    juce::Array<AudioItem*> createSoundsFromFiles (const juce::StringArray& files,
+                                                   juce::UndoManager* um) override
     {
         juce::Array<AudioItem*> made;
         for (int i = files.size(); --i >= 0;)
@@ -132,12 +134,12 @@ public:
 
     VoiceGroup& addGroup (int limit)
     {
-        auto* g = dynamic_cast<VoiceGroup*> (groups.createItemFromXml (nullptr, nullptr, XmlFlags::fullState));
+        auto* g =
+            dynamic_cast<VoiceGroup*> (groups.createItemFromXml (nullptr, nullptr, XmlFlags::fullState));
         g->setVoiceLimit (limit, false);
         g->prepare (512, 44100.0);
         return *g;
     }
-
 
     juce::CriticalSection callbackLock, renderLock;
     BusList busses;
@@ -150,6 +152,7 @@ public:
     PortList outputs{nullptr};
     juce::Array<AudioPort*> walked;
     int latencyUpdates = 0;
+    int outputTargetLatency = 0;
 };
 
 inline FakeProvider& providerOf (SoundSetup& layer)

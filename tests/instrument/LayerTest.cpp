@@ -11,7 +11,10 @@
 
 namespace
 {
-juce::AudioPlayHead::PositionInfo noTransport() { return {}; }
+juce::AudioPlayHead::PositionInfo noTransport()
+{
+    return {};
+}
 
 struct LayerRig
 {
@@ -39,7 +42,10 @@ struct LayerRig
     TestLayerList layers;
 };
 
-int linkedSends (SoundSetup& layer) { return layer.getLayerFX().getSends().size(); }
+int linkedSends (SoundSetup& layer)
+{
+    return layer.getLayerFX().getSends().size();
+}
 } // namespace
 
 TEST (Layer, PoolHoldsTwiceTheLimitOnlyWhileLinkedInAPadList)
@@ -92,6 +98,149 @@ TEST (Layer, NoteOnAfterPrepareAndClearAllocatesNothing)
     EXPECT_EQ (layer->getNumMissedStarts(), 0);
 }
 
+// Each rebuild of the pool ends with a message-thread refill, so the next notes allocate nothing.
+TEST (Layer, NoteOnAfterAPoolRebuildAllocatesNothing)
+{
+    enum class Cause
+    {
+        modulations,
+        provider,
+        groupLink,
+        release
+    };
+    for (const auto cause : {Cause::modulations, Cause::provider, Cause::groupLink, Cause::release})
+    {
+        LayerRig rig;
+        auto* layer = rig.addLayer();
+        auto& other = rig.instrument.addGroup (6);
+        rig.layers.prepare (512, 44100.0);
+        layer->triggerLayer (30, nullptr); // a voice out while the pool is rebuilt
+
+        switch (cause)
+        {
+            case Cause::modulations:
+                rig.instrument.modulations.notifyListeners();
+                break;
+            case Cause::provider:
+                layer->getProvider().sendSynchronousChangeMessage();
+                break;
+            case Cause::groupLink:
+                layer->getVoiceGroupLink().setItem (&other, nullptr);
+                break;
+            case Cause::release:
+                rig.layers.releaseResources();
+                rig.layers.prepare (512, 44100.0);
+                break;
+        }
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            { return layer->getTargetPoolSize() > 0 && layer->getPoolSize() == layer->getTargetPoolSize(); },
+            5000))
+            << (int)cause;
+        if (cause != Cause::release)
+            EXPECT_EQ (layer->getNumRetiredVoices(), 1) << "the voice out was retired, " << (int)cause;
+
+        auto* group = layer->getVoiceGroup();
+        ASSERT_NE (group, nullptr);
+        AllocationCounter counter;
+        for (int i = 0; i < 8; ++i)
+        {
+            layer->triggerLayer (60 + i, nullptr);
+            rig.render (512);
+            layer->releaseLayer (60 + i);
+            rig.render (512);
+        }
+        const auto allocations = counter.getCount();
+        EXPECT_EQ (allocations, 0) << (int)cause;
+        EXPECT_EQ (layer->getNumMissedStarts(), 0) << (int)cause;
+        group->releaseNoteSlot (30);
+        rig.instrument.group().releaseNoteSlot (30);
+        rig.render (512);
+    }
+}
+
+// The output target is the layer's port only while block processing walks it; only then does
+// its latency join the start delay a voice waits out.
+TEST (Layer, OutputTargetIsTheWalkedPortAndItsLatencyJoinsTheStartDelay)
+{
+    enum class Where
+    {
+        padList,
+        trash,
+        noList,
+        undone
+    };
+    struct Case
+    {
+        const char* name;
+        Where where;
+        int compensation, targetLatency;
+        bool expectTarget;
+        int expectedDelay;
+    };
+    const Case cases[] = {
+        {"listed, no latency", Where::padList, 30, 0, true, 30},
+        {"listed", Where::padList, 30, 64, true, 94},
+        {"listed, negative compensation", Where::padList, -20, 64, true, 44},
+        {"listed, damaged latency", Where::padList, 30, -500, true, 30},
+        {"deleted", Where::trash, 30, 64, false, 30},
+        {"deletion undone", Where::undone, 30, 64, true, 94},
+        {"in no list", Where::noList, 30, 64, false, 30},
+    };
+
+    for (const auto& c : cases)
+    {
+        LayerRig rig;
+        OrboHistory history (&rig.instrument.callbackLock);
+        rig.instrument.outputTargetLatency = c.targetLatency;
+        rig.layers.prepare (512, 44100.0);
+
+        SoundSetup* layer = nullptr;
+        std::unique_ptr<SoundSetup> loose;
+        if (c.where == Where::noList)
+        {
+            loose = std::make_unique<SoundSetup> (rig.instrument);
+            layer = loose.get();
+        }
+        else
+        {
+            layer = rig.addLayer (nullptr, &history);
+            if (c.where == Where::trash || c.where == Where::undone)
+            {
+                history.beginNewTransaction ("delete");
+                layer->removeToTrash (&history);
+            }
+            if (c.where == Where::undone)
+            {
+                ASSERT_TRUE (history.undo()) << c.name;
+                // Back in the list, the pool fills again at the notifier's next poll.
+                ASSERT_TRUE (
+                    pumpUntil ([&] { return layer->getPoolSize() == layer->getTargetPoolSize(); }, 5000));
+                ASSERT_GT (layer->getPoolSize(), 0) << c.name;
+            }
+        }
+        layer->setCompensationDelay (c.compensation);
+
+        auto target = layer->getOutputTarget();
+        EXPECT_EQ (target.get(), c.expectTarget ? layer->getPort() : nullptr) << c.name;
+        EXPECT_EQ (layer->getStartDelay(), c.expectedDelay) << c.name;
+
+        if (c.where == Where::padList || c.where == Where::undone)
+        {
+            // What a voice waits out, read on the audio thread without allocating.
+            AllocationCounter counter;
+            layer->triggerLayer (60, nullptr);
+            const auto allocations = counter.getCount();
+            auto* voice = rig.instrument.group().getVoiceOnSlot (60);
+            ASSERT_NE (voice, nullptr) << c.name;
+            EXPECT_EQ (voice->getDelayLength(), juce::jmax (0, c.expectedDelay)) << c.name;
+            EXPECT_EQ (allocations, 0) << c.name;
+            layer->releaseLayer (60);
+            rig.render (512);
+        }
+    }
+}
+
 TEST (Layer, ChainGrowthReservesEveryPooledVoice)
 {
     LayerRig rig;
@@ -105,8 +254,9 @@ TEST (Layer, ChainGrowthReservesEveryPooledVoice)
     auto reserved = [&]
     {
         bool all = true;
-        layer->forEachVoice ([&] (Voice& v)
-                             { all = all && dynamic_cast<LayerVoiceStandIn&> (v).getChainState().getElementCapacity() >= 1; });
+        layer->forEachVoice (
+            [&] (Voice& v)
+            { all = all && dynamic_cast<LayerVoiceStandIn&> (v).getChainState().getElementCapacity() >= 1; });
         return all;
     };
     EXPECT_TRUE (pumpUntil (reserved, 5000));
@@ -123,7 +273,8 @@ TEST (Layer, DeletedMidNoteDiesAfterItsLastVoice)
     ASSERT_EQ (rig.instrument.group().getActiveVoiceCount(), 1);
 
     rig.layers.clear (nullptr); // no history: the layer goes to the deleter
-    EXPECT_TRUE (pumpUntil ([&] { return DeferredDeleter::getInstance()->getNumPending() > 0 || weak == nullptr; }, 2000));
+    EXPECT_TRUE (pumpUntil (
+        [&] { return DeferredDeleter::getInstance()->getNumPending() > 0 || weak == nullptr; }, 2000));
     pumpMessages (100);
     EXPECT_NE (weak.get(), nullptr) << "a voice still plays it";
 
@@ -202,9 +353,12 @@ TEST (Layer, LegacyControllerMovesSourcesInUnderRenewedIds)
     LayerRig rig;
     const juce::String oldEnvelope = juce::Uuid().toString(), oldLfo = juce::Uuid().toString();
     const auto text = "<soundsetup name=\"old\"><briskosoundcontrollerclient><briskosoundcontroller>"
-                      "<envelopelist id=\"" + juce::Uuid().toString() + "\"><flexibleenvelope id=\"" + oldEnvelope +
+                      "<envelopelist id=\"" +
+                      juce::Uuid().toString() + "\"><flexibleenvelope id=\"" + oldEnvelope +
                       "\"/></envelopelist>"
-                      "<lfolist><lfo id=\"" + oldLfo + "\"/></lfolist>"
+                      "<lfolist><lfo id=\"" +
+                      oldLfo +
+                      "\"/></lfolist>"
                       "<predelayparameter value=\"0.5\"/><samplestartparameter value=\"0.25\"/>"
                       "<volparameter value=\"-6\"/><panparameter value=\"0.3\"/><tunparameter value=\"7\"/>"
                       "</briskosoundcontroller></briskosoundcontrollerclient></soundsetup>";
@@ -449,6 +603,7 @@ TEST (Layer, OneDroppedFileLinksANewSoundAndOneUndoRestores)
         layer->itemDropped (0, 0, &drag);
         EXPECT_EQ (rig.instrument.sounds.size(), 1);
         EXPECT_EQ (providerOf (*layer).sound.getItem(), old);
+        EXPECT_FALSE (history.canUndo()) << "a refused drop leaves no step";
     }
 
     LayerPayload drag ({"/tmp/kick.wav"}, &history);
@@ -496,7 +651,11 @@ TEST (Layer, UsedSourcesAreDistinctInParameterOrderAndConnectionsIncludePredelay
     OrboHistory history (&rig.instrument.callbackLock);
     history.beginNewTransaction ("delete");
     layer->removeToTrash (&history);
-    EXPECT_EQ (p.vol.getConnections().size() + p.pan.getConnections().size() + p.sampleStart.getConnections().size(), 0);
+    EXPECT_EQ (p.vol.getConnections().size() + p.pan.getConnections().size() +
+                   p.sampleStart.getConnections().size(),
+               0);
     ASSERT_TRUE (history.undo());
-    EXPECT_EQ (p.vol.getConnections().size() + p.pan.getConnections().size() + p.sampleStart.getConnections().size(), 3);
+    EXPECT_EQ (p.vol.getConnections().size() + p.pan.getConnections().size() +
+                   p.sampleStart.getConnections().size(),
+               3);
 }

@@ -166,3 +166,81 @@ TEST (VoiceGroupStress, PoolsAndGroupsSurviveMessageThreadChanges)
     EXPECT_EQ (layer->getNumFreeVoices(), layer->getPoolSize());
     EXPECT_EQ (voicesAlive.load(), pooled) << "a voice was lost or leaked";
 }
+
+// The audio thread starts a layer's voices, each reading the layer's output target, while the
+// message thread deletes the layer and undoes it, taking its port out of the walked outputs and
+// back: every voice waits out either the bare compensation or it plus the target's latency.
+TEST (VoiceGroupStress, StartDelayFollowsTheOutputTargetWhileTheLayerComesAndGoes)
+{
+    FakeInstrument instrument;
+    instrument.outputTargetLatency = 100;
+    auto& group = instrument.addGroup (8);
+    OrboHistory history (&instrument.callbackLock);
+
+    TestLayerList layers (instrument);
+    auto* layer = new SoundSetup (instrument);
+    layer->getVoiceGroupLink().setItem (&group, nullptr);
+    List* target = &layers;
+    layer->moveToList (target, -1, nullptr);
+    layers.prepare (512, 44100.0);
+    layer->setCompensationDelay (20);
+    ASSERT_TRUE (pumpUntil ([&] { return layer->getPoolSize() > 0; }, 5000));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0}, withTarget{0}, wrongDelays{0};
+    const juce::AudioPlayHead::PositionInfo transport;
+
+    std::thread audio (
+        [&]
+        {
+            int note = 0;
+            while (!stop.load())
+            {
+                const juce::ScopedLock callback (instrument.callbackLock);
+                const juce::ScopedLock render (instrument.renderLock);
+                for (int i = 0; i < 4; ++i, ++note)
+                {
+                    const int slot = note % 128;
+                    layer->triggerLayer (slot, nullptr);
+                    if (auto* v = group.getVoiceOnSlot (slot))
+                    {
+                        const auto d = v->getDelayLength();
+                        if (d == 120)
+                            ++withTarget;
+                        else if (d != 20)
+                            ++wrongDelays;
+                    }
+                    layer->releaseLayer ((slot + 64) % 128);
+                }
+                instrument.groups.renderVoiceGroups (0, 64, transport, true);
+                ++blocks;
+            }
+        });
+
+    const auto end = juce::Time::getMillisecondCounter() + 500;
+    int round = 0;
+    while (juce::Time::getMillisecondCounter() < end || blocks.load() < 50)
+    {
+        ++round;
+        history.beginNewTransaction ("delete");
+        layer->removeToTrash (&history);
+        pumpMessages (1);
+        ASSERT_TRUE (history.undo());
+        pumpMessages (1);
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (round, 0);
+    EXPECT_EQ (wrongDelays.load(), 0);
+    EXPECT_GT (withTarget.load(), 0);
+    EXPECT_EQ (layer->getOutputTarget().get(), layer->getPort());
+    EXPECT_EQ (layer->getStartDelay(), 120);
+
+    for (int slot = 0; slot < 128; ++slot)
+        group.releaseNoteSlot (slot);
+    for (int i = 0; i < 4; ++i)
+        instrument.groups.renderVoiceGroups (0, 4096, transport, true);
+    EXPECT_EQ (group.getActiveVoiceCount(), 0);
+}

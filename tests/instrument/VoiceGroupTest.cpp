@@ -43,9 +43,18 @@ struct PreparedGroup
     FakeSource source;
 };
 
-struct Start { int slot; };
-struct Limit { int value; };
-struct Choke { int voiceIndex; };
+struct Start
+{
+    int slot;
+};
+struct Limit
+{
+    int value;
+};
+struct Choke
+{
+    int voiceIndex;
+};
 using Step = std::variant<Start, Limit, Choke>;
 
 struct LimitCase
@@ -63,13 +72,19 @@ TEST (VoiceGroup, LimitChokesOnlyTheOldestStretchAtTheNextStart)
 {
     const LimitCase cases[] = {
         {"three notes over a limit of two choke the oldest", 2, {Start{1}, Start{2}, Start{3}}, {1, 0, 0}},
-        {"a fading oldest voice is skipped, not made up for", 2,
-         {Start{1}, Start{2}, Start{3}, Start{4}}, {1, 1, 0, 0}},
+        {"a fading oldest voice is skipped, not made up for",
+         2,
+         {Start{1}, Start{2}, Start{3}, Start{4}},
+         {1, 1, 0, 0}},
         {"a lowered limit chokes nothing by itself", 4, {Start{1}, Start{2}, Start{3}, Limit{1}}, {0, 0, 0}},
-        {"the next start after lowering chokes the excess", 4,
-         {Start{1}, Start{2}, Start{3}, Limit{1}, Start{4}}, {1, 1, 1, 0}},
+        {"the next start after lowering chokes the excess",
+         4,
+         {Start{1}, Start{2}, Start{3}, Limit{1}, Start{4}},
+         {1, 1, 1, 0}},
         {"a limit of zero acts as one", 0, {Start{1}, Start{2}}, {1, 0}},
-        {"a voice choked by hand is not choked again", 3, {Start{1}, Choke{0}, Start{2}, Start{3}, Start{4}},
+        {"a voice choked by hand is not choked again",
+         3,
+         {Start{1}, Choke{0}, Start{2}, Start{3}, Start{4}},
          {1, 0, 0, 0}},
     };
 
@@ -184,10 +199,8 @@ TEST (VoiceGroup, VoicesAttributeIsWrittenAsStoredAndUsedClamped)
         int stored;
     };
     const Case cases[] = {
-        {R"(<voicegroup voices="64"/>)", 64, 64},
-        {R"(<voicegroup/>)", 8, 8},
-        {R"(<voicegroup voices="-5"/>)", 1, -5},
-        {R"(<voicegroup voices="99999999"/>)", 128, 99999999},
+        {R"(<voicegroup voices="64"/>)", 64, 64}, {R"(<voicegroup/>)", 8, 8},
+        {R"(<voicegroup voices="-5"/>)", 1, -5},  {R"(<voicegroup voices="99999999"/>)", 128, 99999999},
         {R"(<voicegroup voices="lots"/>)", 1, 0},
     };
 
@@ -211,6 +224,64 @@ TEST (VoiceGroup, VoicesAttributeIsWrittenAsStoredAndUsedClamped)
         ASSERT_NE (written, nullptr);
         EXPECT_EQ (written->getIntAttribute ("voices", -12345), c.stored) << c.xml;
     }
+}
+
+// A stored "chktime" outside 0..1 (or not a number) reaches the group unclamped by the
+// parameter; the fade must still act as if it were clamped.
+TEST (VoiceGroup, ChokeTimeReadFromAStateIsUsedClamped)
+{
+    struct Case
+    {
+        const char* value; // null: no chktime element
+        int length;        // at 48 kHz
+    };
+    const Case cases[] = {
+        {"0.01", 480}, {"0", 1},     {"7", 48000}, {"-3", 1},      {"1e300", 48000},
+        {"inf", 480},  {"nan", 480}, {"soon", 1},  {nullptr, 480},
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::XmlElement element ("voicegroup");
+        element.setAttribute ("voices", 8);
+        if (c.value != nullptr)
+        {
+            auto* parameter = element.createNewChildElement ("parameter");
+            parameter->setAttribute ("name", "chktime");
+            parameter->setAttribute ("value", c.value);
+        }
+        const juce::String name (c.value != nullptr ? c.value : "none");
+
+        VoiceGroup group;
+        group.readXml (&element, XmlFlags::fullState, nullptr);
+        group.prepare (512, 48000.0);
+        EXPECT_EQ (group.getFadeLength(), c.length) << name;
+        EXPECT_FLOAT_EQ (group.getFadeStep(), 1.0f / (float)c.length) << name;
+
+        // A choked voice still finishes within the clamped fade.
+        FakeSource source (8);
+        source.ensurePoolSize();
+        group.startVoiceOnNoteSlot (3, nullptr, source);
+        auto* v = fake (group.getVoiceOnSlot (3));
+        ASSERT_NE (v, nullptr) << name;
+        v->choke();
+        for (int rendered = 0; rendered < 48000 && group.getActiveVoiceCount() > 0; rendered += 512)
+            group.renderVoiceGroup (512, 0, noTransport(), true);
+        EXPECT_EQ (group.getActiveVoiceCount(), 0) << name;
+    }
+
+    // A new group writes its default time.
+    VoiceGroup fresh;
+    juce::XmlElement parent ("p");
+    fresh.addToXml (&parent, XmlFlags::fullState);
+    auto* written = parent.getChildByName ("voicegroup");
+    ASSERT_NE (written, nullptr);
+    const juce::XmlElement* chktime = nullptr;
+    for (auto* child : written->getChildWithTagNameIterator ("parameter"))
+        if (child->getStringAttribute ("name") == "chktime")
+            chktime = child;
+    ASSERT_NE (chktime, nullptr);
+    EXPECT_DOUBLE_EQ (chktime->getDoubleAttribute ("value"), 0.01);
 }
 
 TEST (VoiceGroup, NewGroupWritesItsDefaults)
@@ -241,8 +312,8 @@ TEST (VoicePool, FillsToTwiceTheClampedLimitAtMost256)
         bool fillable;
         int expected;
     };
-    const Case cases[] = {{4, true, 8}, {128, true, 256}, {500, true, 256}, {0, true, 0}, {-3, true, 0},
-                          {8, false, 0}};
+    const Case cases[] = {{4, true, 8}, {128, true, 256}, {500, true, 256},
+                          {0, true, 0}, {-3, true, 0},    {8, false, 0}};
 
     for (const auto& c : cases)
     {
@@ -406,6 +477,29 @@ TEST (VoiceGroup, ReleaseResourcesReturnsEveryVoiceAndPrepareClearsSlots)
     for (int s = 0; s < 128; ++s)
         EXPECT_EQ (g.group.getVoiceOnSlot (s), nullptr);
     EXPECT_EQ (g.group.getVoiceLimit(), 8);
+}
+
+TEST (VoiceGroup, ReleaseResourcesGivesBackTheChokeTimeSamples)
+{
+    PreparedGroup g (8);
+    auto& samples = g.group.getChokeTime().buffer;
+    samples.ensure (4096);
+    ASSERT_GE (samples.capacity, 4096);
+
+    g.start (1);
+    g.group.releaseResources();
+    EXPECT_EQ (samples.capacity, 0);
+    EXPECT_EQ (samples.size, 0);
+    EXPECT_EQ (samples.data, nullptr);
+    EXPECT_EQ (samples.storage, nullptr);
+
+    // Emptied twice and prepared again, the group still plays and fades.
+    g.group.releaseResources();
+    g.group.prepare (512, 48000.0);
+    EXPECT_EQ (g.group.getFadeLength(), 480);
+    EXPECT_NE (g.start (2), nullptr);
+    samples.ensure (64);
+    EXPECT_GE (samples.capacity, 64);
 }
 
 TEST (VoiceGroup, DestroyedGroupFinishesItsVoices)
