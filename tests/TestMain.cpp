@@ -26,11 +26,19 @@ static void createWindowManagerAtoms()
     using OpenDisplay = void* (*)(const char*);
     using InternAtom = unsigned long (*) (void*, const char*, int);
     using Flush = int (*) (void*);
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
     auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
     auto flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
-    if (openDisplay == nullptr || internAtom == nullptr || flush == nullptr)
+    auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler"));
+    if (openDisplay == nullptr || internAtom == nullptr || flush == nullptr || setErrorHandler == nullptr)
         return;
+
+    // Test programs share one X server: a window of another program can vanish between JUCE's
+    // query and its next request. Xlib's own handler ends the program on that BadWindow; JUCE
+    // ignores such errors, but installs its handler only in a standalone application.
+    setErrorHandler ([] (void*, void*) { return 0; });
 
     static void* connection = openDisplay (display);
     if (connection == nullptr)

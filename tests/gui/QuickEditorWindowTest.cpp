@@ -41,8 +41,9 @@ struct QuickEditorWindowTest : ::testing::Test
 
     ~QuickEditorWindowTest() override
     {
-        for (auto* w : QuickEditorFloatingWindow::getOpenWindows())
-            QuickEditorFloatingWindow::closeAllFor (w->getOwner());
+        // One owner's close takes all its windows: ask the list again each time.
+        while (!QuickEditorFloatingWindow::getOpenWindows().isEmpty())
+            QuickEditorFloatingWindow::closeAllFor (QuickEditorFloatingWindow::getOpenWindows()[0]->getOwner());
         pumpMessages();
     }
 
