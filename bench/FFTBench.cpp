@@ -4,6 +4,7 @@
 // wrapper is faster). The round trip rows give "ratio", the wrapper's time over the reference's.
 
 #include "BenchHelpers.h"
+#include "FFTWLanes.h"
 #include "Orbolib/fx/FFTWrapper.h"
 
 #include <benchmark/benchmark.h>
@@ -54,49 +55,6 @@ struct DirectFFTW
     fftw_plan forward, inverse;
 };
 
-/** The strongest reference for two real lanes: one measured r2c and c2r plan per lane, each lane
-    contiguous, as a caller that keeps its channels apart would use FFTW. */
-struct MeasuredLanes
-{
-    explicit MeasuredLanes (int n, const SSE2Buffer& frames)
-    {
-        for (int lane = 0; lane < 2; ++lane)
-        {
-            real[lane] = fftw_alloc_real ((size_t) n);
-            complex[lane] = fftw_alloc_complex ((size_t) n / 2 + 1);
-            // Measuring overwrites the arrays, so the signal goes in after planning.
-            forward[lane] = fftw_plan_dft_r2c_1d (n, real[lane], complex[lane], FFTW_MEASURE);
-            inverse[lane] = fftw_plan_dft_c2r_1d (n, complex[lane], real[lane], FFTW_MEASURE);
-            for (int i = 0; i < n; ++i)
-                real[lane][i] = frames.getDoubles()[2 * i + lane];
-        }
-    }
-
-    ~MeasuredLanes()
-    {
-        for (int lane = 0; lane < 2; ++lane)
-        {
-            fftw_destroy_plan (forward[lane]);
-            fftw_destroy_plan (inverse[lane]);
-            fftw_free (real[lane]);
-            fftw_free (complex[lane]);
-        }
-    }
-
-    /** Forward and inverse of both lanes; c2r destroys its input, which the next forward refills. */
-    void roundTrip()
-    {
-        fftw_execute (forward[0]);
-        fftw_execute (forward[1]);
-        fftw_execute (inverse[0]);
-        fftw_execute (inverse[1]);
-    }
-
-    double* real[2];
-    fftw_complex* complex[2];
-    fftw_plan forward[2], inverse[2];
-};
-
 /**
     Forward plus inverse of a stereo block: the wrapper, the measured per-lane reference and the
     estimated strided plan, timed batch after batch in turn. "ratio" is the wrapper's time over the
@@ -116,7 +74,7 @@ void wrapperRoundTripVsMeasuredFFTW (benchmark::State& state)
     wrapper.prepare (order);
     const auto frames = bench::noiseBlock (n);
     SSE2Buffer spectrum (n), back (n);
-    MeasuredLanes measured (n, frames);
+    bench::MeasuredLanes measured (n, frames);
     DirectFFTW strided (n);
     std::memcpy (strided.real, frames.getData(), sizeof (__m128d) * (size_t) n);
 

@@ -164,7 +164,8 @@ void StripComp::detectLevel (const SSE2Buffer& input, SSE2Buffer& levels) noexce
 
     const double kA = getAttackCoefficient();
     const double kR = getReleaseCoefficient();
-    const double thr = threshold.getGain();
+    // A restored threshold far below its range would divide by 0: its gain is used limited.
+    const double thr = juce::jlimit (0.0031622776601683794, 1.0, threshold.getGain());
 
     double* st = state.getDoubles();
     double e[2] = {st[2], st[3]};
