@@ -89,6 +89,19 @@ BriskoSound::~BriskoSound()
 }
 
 //==============================================================================
+void BriskoSound::setModulationInfo (ModulationInfo& info)
+{
+    // setFrom, not copyFrom: a sound added again (undo, a move) must not collect the lists twice.
+    for (auto* target : std::initializer_list<Parameter*>{
+             &voiceParameters.getOwnVolume(), &voiceParameters.getOwnPan(), &voiceParameters.getPitch(),
+             &voiceParameters.getPredelay(), &mode, &phaseFlip, &reversed, &crossfade, &scratchMarker,
+             &range.getStartMarker(), &range.getEndMarker(), &loopRegion.getStartMarker(),
+             &loopRegion.getEndMarker()})
+        target->ModulationInfo::setFrom (info);
+
+    static_cast<ModulationInfo&> (chain).setFrom (info);
+}
+
 void BriskoSound::setLocks (juce::CriticalSection* newProcessingLock, juce::CriticalSection* newCallbackLock)
 {
     processingLock = newProcessingLock;

@@ -148,6 +148,9 @@ public:
     /** How the loop view's component is found from the view; the loop editor installs it. */
     static std::function<const juce::Component*(LoopGUI*)> viewComponentOf;
 
+    /** The parameters and the chain take the context; stored connections resolve against it. */
+    void setModulationInfo (ModulationInfo& info);
+
     // The members voices and editors use.
     PlayModeParameter& getMode() noexcept { return mode; }
     MonoPhonicMultiFXChain& getChain() noexcept { return chain; }

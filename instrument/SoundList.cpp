@@ -61,9 +61,22 @@ AudioItem* SoundList::createNewItem (const juce::XmlElement*)
     return new BriskoSound();
 }
 
+void SoundList::setModulationInfo (ModulationInfo* info)
+{
+    context = info;
+
+    if (info != nullptr)
+        for (auto* sound : getTypedItems())
+            sound->setModulationInfo (*info);
+}
+
 void SoundList::itemAdded (BriskoSound* sound)
 {
     sound->setLocks (processingLock, callbackLock);
+
+    // A sound read before it joined resolves its stored connections here.
+    if (auto* info = context.get())
+        sound->setModulationInfo (*info);
 }
 
 void SoundList::renderScratchBuffers (int numFrames) noexcept

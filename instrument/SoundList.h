@@ -24,6 +24,9 @@ public:
     void setLocks (juce::CriticalSection* processingLock, juce::CriticalSection* callbackLock);
     juce::CriticalSection& getProcessingLock() const;
 
+    /** The modulation context every sound's parameters and chain take, now and when added. */
+    void setModulationInfo (ModulationInfo* info);
+
     void addItem (ListItem* item, int index) override;
     void removeItem (ListItem* item) override;
 
@@ -49,6 +52,7 @@ protected:
 private:
     juce::CriticalSection* processingLock = nullptr;
     juce::CriticalSection* callbackLock = nullptr;
+    juce::WeakReference<ModulationInfo> context;
 
     JUCE_DECLARE_NON_COPYABLE (SoundList)
 };

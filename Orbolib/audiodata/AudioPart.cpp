@@ -41,8 +41,9 @@ void AudioPart::updateRatio (AudioDataPart* data)
         return;
     }
 
-    rateRatio = rate / playbackRate;
-    pitchCorrection = 12.0 * std::log2 (rateRatio);
+    const auto ratio = rate / playbackRate;
+    rateRatio = ratio;
+    pitchCorrection = 12.0 * std::log2 (ratio);
 }
 
 void AudioPart::prepareToPlay (int samplesPerBlockExpected, double newSampleRate)

@@ -3,6 +3,7 @@
 #include "AudioDataClient.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
 #include <limits>
 
 /**
@@ -42,10 +43,10 @@ public:
     bool isLooping() const override { return false; }
 
     /** The data's rate over the playback rate. */
-    double getRateRatio() const noexcept { return rateRatio; }
+    double getRateRatio() const noexcept { return rateRatio.load (std::memory_order_relaxed); }
 
     /** 12 x log2 of the rate ratio, in semitones. */
-    double getPitchCorrection() const noexcept { return pitchCorrection; }
+    double getPitchCorrection() const noexcept { return pitchCorrection.load (std::memory_order_relaxed); }
 
     double getPlaybackRate() const noexcept { return playbackRate; }
     int getBlockSize() const noexcept { return blockSize; }
@@ -53,8 +54,9 @@ public:
 private:
     void updateRatio (AudioDataPart* data);
 
-    double rateRatio = 0.0;
-    double pitchCorrection = -std::numeric_limits<double>::infinity();
+    // Voices read these when they start, while a new file may be arriving on the message thread.
+    std::atomic<double> rateRatio{0.0};
+    std::atomic<double> pitchCorrection{-std::numeric_limits<double>::infinity()};
     double playbackRate = 0.0;
     int blockSize = 0;
 

@@ -371,3 +371,13 @@ int AudioItemList::showMenu (juce::PopupMenu& menu)
 {
     return menu.show();
 }
+
+void AudioItemList::setHistory (OrboHistory* newHistory)
+{
+    history = newHistory;
+}
+
+OrboHistory* AudioItemList::getHistory() const
+{
+    return history.get();
+}

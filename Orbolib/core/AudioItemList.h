@@ -130,6 +130,10 @@ public:
     /** Appends default items until the minimum count is reached (or no item is made). */
     void ensureMinimumItems();
 
+    /** The history the list's own edits use where no component leads to one; held weakly. */
+    void setHistory (OrboHistory* newHistory);
+    OrboHistory* getHistory() const;
+
     /** Duplicates every item of the source into this list, in order. */
     void copyItemsFrom (AudioItemList& source, juce::UndoManager* undoManager);
 
@@ -153,6 +157,7 @@ protected:
 
 private:
     juce::WeakReference<AudioItemClient> currentClient;
+    juce::WeakReference<OrboHistory> history;
     double sampleRate = 0.0;
     int blockSize = 0;
     int minimumItemCount = 0;

@@ -261,6 +261,17 @@ void ModulationConnection::changeListenerCallback (juce::ChangeBroadcaster*)
     reevaluate();
 }
 
+void ModulationConnection::audibleChanged()
+{
+    // A source joining a list recomputes every member; re-registering them all would let a block
+    // under the lock see each connection missing for a moment.
+    if (!needsReevaluation())
+        return;
+
+    const juce::ScopedLock sl (getProcessingLock());
+    reevaluate();
+}
+
 void ModulationConnection::setPoly (bool shouldBePoly)
 {
     poly = shouldBePoly;

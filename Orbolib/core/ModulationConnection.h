@@ -53,7 +53,8 @@ public:
     virtual void registered() {}
     virtual void unregistered() {}
 
-    void audibleChanged() override { reevaluate(); }
+    /** Re-registers, under the processing lock, only when mute or solo changed the registration. */
+    void audibleChanged() override;
     void listChanged (List* newList) override;
     void detachClients (juce::UndoManager* undoManager) override;
 

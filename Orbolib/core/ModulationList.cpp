@@ -1,4 +1,5 @@
 #include "ModulationList.h"
+#include "DeferredDeleter.h"
 #include "HostModulationSource.h"
 #include "LockSource.h"
 #include "ModulationSource.h"
@@ -93,6 +94,26 @@ bool ModulationList::isQueued (const ModulationTarget* target) const
             return true;
 
     return false;
+}
+
+int ModulationList::removeDeadConnections()
+{
+    const juce::ScopedLock pl (getProcessingLock());
+    const auto listed = getTypedItems();
+    int removed = 0;
+
+    for (int i = listed.size(); --i >= 0;)
+    {
+        auto* c = listed.getUnchecked (i);
+        if (c->getSource() != nullptr || c->getTarget() != nullptr)
+            continue;
+
+        c->moveToList (nullptr, -1, nullptr);
+        DeferredDeleter::deleteWhenUnused (c);
+        ++removed;
+    }
+
+    return removed;
 }
 
 void ModulationList::resolvePendingTargets (int xmlFlags, juce::UndoManager* undoManager)

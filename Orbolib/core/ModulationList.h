@@ -68,6 +68,10 @@ public:
     /** Every queued target, last first, tries again; those still missing sources queue themselves again. */
     void resolvePendingTargets (int xmlFlags, juce::UndoManager* undoManager);
 
+    /** Deletes the listed connections whose source and target are both gone (each reload of a state
+        would leave more of them); answers how many. Message thread. */
+    int removeDeadConnections();
+
     /** The processing lock audio holds while it reads the connections (the frame's callback lock);
         it must outlive the list. Null names the process-wide default lock, as findLock does. */
     void setProcessingLock (juce::CriticalSection* newLock) { processingLock = newLock; }

@@ -52,7 +52,7 @@ void ModulationSource::reevaluateConnections()
     const auto all = connections;
     for (int i = all.size(); --i >= 0;)
         if (connections.contains (all.getUnchecked (i)))
-            all.getUnchecked (i)->reevaluate();
+            all.getUnchecked (i)->audibleChanged();
 }
 
 void ModulationSource::reserveRegistrations()

@@ -6,6 +6,8 @@
 #include "ModulationSourceProvider.h"
 #include "ModulationSourceRenderer.h"
 
+#include <atomic>
+
 class ModulationSourceList;
 
 /**
@@ -65,7 +67,7 @@ public:
         ModulationNode::removeConnectionsToTrash (undoManager);
     }
 
-    /** Every connection, last first, re-evaluates its registration. */
+    /** Every connection, last first, re-evaluates its registration where audibility changed it. */
     void reevaluateConnections();
 
     bool isRemovable() override { return !fixed && AudioItem::isRemovable(); }
@@ -95,6 +97,11 @@ public:
     */
     void processConnections (int numSamples) noexcept;
 
+    /** Whether the voice rendered last has run out; its renderer copies its own state here after
+        every render, and the voice reads it right after its renderers ran. Audio thread. */
+    void setEnded (bool hasEnded) noexcept { ended.store (hasEnded, std::memory_order_relaxed); }
+    bool isEnded() const noexcept { return ended.load (std::memory_order_relaxed); }
+
     bool isBlockRate() const { return blockRate; }
     bool isFixed() const { return fixed; }
     ModulationSourceList* getSourceList() const;
@@ -116,6 +123,7 @@ private:
     void reserveRegistrations();
 
     juce::WeakReference<ModulationSourceList> sourceList;
+    std::atomic<bool> ended{false};
     ModulationConnectionArray monoConnections;
     ModulationConnectionArray polyConnections;
     ModulationConnectionArray voiceConstantConnections;

@@ -7,7 +7,7 @@
 #include "Orbolib/core/DragPayload.h"
 #include "Orbolib/core/ModulationConnection.h"
 #include "Orbolib/core/ModulationSource.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/core/Translate.h"
 #include "Orbolib/frame/MultiClientAudioSampleBuffer.h"
 
@@ -588,13 +588,20 @@ void MultiFXChainElement::applyConnections (ModulationTarget& target, double* cu
     }
 
     const auto& connections = target.getSampleConnections();
-    const bool additive = target.areConnectionsAdditive();
-    const float range = target.getDepthMax();
+    applyConnections (connections.begin(), connections.size(), target.areConnectionsAdditive(), target.getDepthMax(),
+                      curve, numFrames);
+}
 
-    for (int i = connections.size(); --i >= 0;)
+void MultiFXChainElement::applyConnections (ModulationConnection* const* connections, int numConnections,
+                                            bool additive, float range, double* curve, int numFrames) noexcept
+{
+    if (connections == nullptr || curve == nullptr || numFrames <= 0)
+        return;
+
+    for (int i = numConnections; --i >= 0;)
     {
-        auto* c = connections.getUnchecked (i);
-        auto* source = c->getSource();
+        auto* c = connections[i];
+        auto* source = c != nullptr ? c->getSource() : nullptr;
         if (source == nullptr || source->isMuted())
             continue;
 

@@ -239,6 +239,11 @@ public:
     */
     static void applyConnections (ModulationTarget& target, double* curve, int numFrames) noexcept;
 
+    /** The same rule over connections a caller copied (a voice keeps its own for a note), combined
+        additively or multiplied in against the depth range's maximum. */
+    static void applyConnections (ModulationConnection* const* connections, int numConnections, bool additive,
+                                  float depthRange, double* curve, int numFrames) noexcept;
+
     /** The snapshot the calling thread renders with (ModulationSnapshot::ScopedUse), or null. */
     static const ModulationSnapshot* getThreadSnapshot() noexcept;
 

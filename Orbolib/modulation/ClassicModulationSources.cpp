@@ -15,6 +15,7 @@ ClassicModulationSources::ClassicModulationSources (OrboFrame* f)
     hostSources = std::make_unique<HostModulationSources> (f, 64);
     hub = std::make_unique<MidiRemoteHub>();
     lfos = std::make_unique<LFOList>();
+    lfos->setProcessingLock (&connections->getProcessingLock());
     envelopes = std::make_unique<EnvelopeList>();
     followers = std::make_unique<EnvelopeFollowerModulationSourceList>();
     context = std::make_unique<ModulationInfo>();
@@ -137,9 +138,43 @@ void ClassicModulationSources::readXml (const juce::XmlElement* element, int xml
     if (element == nullptr)
         return;
 
+    readSources (element, xmlFlags, um);
+    connections->resolvePendingTargets (xmlFlags, um);
+}
+
+void ClassicModulationSources::readSources (const juce::XmlElement* element, int xmlFlags,
+                                            juce::UndoManager* um)
+{
+    if (element == nullptr)
+        return;
+
     hub->getMidiSourceSet().loadFromXml (element, xmlFlags, um);
     envelopes->loadFromXml (element, xmlFlags, um);
     lfos->loadFromXml (element, xmlFlags, um);
     followers->loadFromXml (element, xmlFlags, um);
-    connections->resolvePendingTargets (xmlFlags, um);
+}
+
+void ClassicModulationSources::setHistory (OrboHistory* history)
+{
+    hub->setHistory (history);
+    lfos->setHistory (history);
+    envelopes->setHistory (history);
+    followers->setHistory (history);
+}
+
+void ClassicModulationSources::replaceModulationList (std::unique_ptr<ModulationList> newList)
+{
+    if (newList == nullptr)
+        return;
+
+    envelopes->detachFrom (*context);
+    context->setModulationList (newList.get());
+    envelopes->copyFrom (*context);
+
+    // The LFOs render under the lock of the list they feed.
+    lfos->setProcessingLock (&newList->getProcessingLock());
+
+    // Only now, with no holder left pointing at it.
+    std::swap (connections, newList);
+    newList.reset();
 }

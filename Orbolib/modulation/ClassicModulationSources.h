@@ -12,6 +12,7 @@
 #include <memory>
 
 class OrboFrame;
+class OrboHistory;
 
 /**
     The one set of modulation sources an instrument owns: host automation, MIDI, LFOs, envelopes
@@ -35,7 +36,7 @@ public:
     void releaseResources();
 
     /** The per-slice render: LFO and envelope buffers sized, MIDI connections, LFOs, envelopes.
-        Audio thread, under the connection list's processing lock (the frame's callback lock). */
+        Audio thread, under the connection list's processing lock. */
     void processBlock (int numSamples, const juce::AudioPlayHead::PositionInfo& position);
 
     /** MIDI sources, LFOs and envelopes leave; host sources and followers stay. */
@@ -56,8 +57,23 @@ public:
     int getNumSources() override;
     ModulationSource* getSource (int index) override;
 
+    /** The MIDI sources, LFOs, envelopes and followers edit in this history (may be null). */
+    void setHistory (OrboHistory* history);
+
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
+
+protected:
+    /**
+        The new list takes the old one's place in both of its holders (the context and the
+        envelope list's copy of it) before the old one is deleted: both hold it weakly, so a holder
+        left behind would silently drop every connection made through it. Message thread, while
+        no connection exists yet.
+    */
+    void replaceModulationList (std::unique_ptr<ModulationList> newList);
+
+    /** The source lists read their elements; pending targets are the caller's to resolve. */
+    void readSources (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager);
 
 private:
     juce::WeakReference<OrboFrame> frame;

@@ -173,7 +173,19 @@ void FlexibleEnvelopePolyClient::release()
 }
 
 bool FlexibleEnvelopePolyClient::render (int numSamples, int startIndex,
-                                         const juce::AudioPlayHead::PositionInfo*)
+                                         const juce::AudioPlayHead::PositionInfo* position)
+{
+    const bool ended = renderValues (numSamples, startIndex, position);
+
+    // Only a voice's renderer speaks for the voice the sample player reads the flag for.
+    if (holdsEnvelope)
+        envelope.setEnded (ended);
+
+    return ended;
+}
+
+bool FlexibleEnvelopePolyClient::renderValues (int numSamples, int startIndex,
+                                               const juce::AudioPlayHead::PositionInfo*)
 {
     if (numSamples <= 0 || startIndex < 0)
         return finished;

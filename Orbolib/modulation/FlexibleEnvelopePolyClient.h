@@ -56,6 +56,7 @@ public:
     bool hasCurrentRecord() const { return hasCurrent; }
 
 private:
+    bool renderValues (int numSamples, int startIndex, const juce::AudioPlayHead::PositionInfo* position);
     void enterSegment (int k);
     void endSegment();
     float levelOf (int k) const;

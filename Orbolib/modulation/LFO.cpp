@@ -75,6 +75,11 @@ bool LFOPolyClient::render (int n, int start, const juce::AudioPlayHead::Positio
         ppq += (double)start * bpm / (60.0 * rate);
 
     renderInto (target.data + start, n, ppq, bpm);
+
+    // An LFO never runs out; the flag still describes the voice rendered last.
+    if (forVoice)
+        lfo.setEnded (false);
+
     return false;
 }
 
@@ -307,4 +312,22 @@ void LFOList::processBlock (int n, double ppq, double bpm)
     for (int i = lfos.size(); --i >= 0;)
         if (auto* lfo = dynamic_cast<LFO*> (lfos.getUnchecked (i)))
             lfo->processBlock (n, ppq, bpm);
+}
+
+void LFOList::setProcessingLock (juce::CriticalSection* lock)
+{
+    processingLock = lock;
+
+    for (auto* source : getTypedItems())
+        if (auto* lfo = dynamic_cast<LFO*> (source))
+            lfo->getShape().setCallbackLock (lock);
+}
+
+void LFOList::addItem (ListItem* item, int index)
+{
+    // Before it joins: audio reads the shape's table from the first block it renders the LFO.
+    if (auto* lfo = dynamic_cast<LFO*> (item))
+        lfo->getShape().setCallbackLock (processingLock);
+
+    OwnedModulationSourceList::addItem (item, index);
 }

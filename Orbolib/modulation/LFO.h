@@ -130,4 +130,12 @@ public:
 
     /** Every LFO, last first. Audio thread. */
     void processBlock (int numSamples, double ppq, double bpm);
+
+    /** The lock audio holds while the LFOs render; every LFO's shape swaps its table under it. */
+    void setProcessingLock (juce::CriticalSection* lock);
+
+    void addItem (ListItem* item, int index) override;
+
+private:
+    juce::CriticalSection* processingLock = nullptr;
 };

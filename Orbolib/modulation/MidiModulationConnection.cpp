@@ -27,7 +27,7 @@ MidiModulationConnection::~MidiModulationConnection()
 float MidiModulationConnection::valueFor (int index) const
 {
     index = juce::jlimit (0, entryCount - 1, index);
-    if (map->isEnabled())
+    if (ownMapOn)
         return mappedValues[index];
 
     if (auto* node = dynamic_cast<MidiModulationNode*> (getSource()))
@@ -48,13 +48,22 @@ void MidiModulationConnection::mapChanged (VeloMap* m)
     if (m == nullptr || m != map.get())
         return;
 
-    const auto& t = m->getTable();
-    const int k = juce::jmin (entryCount, t.size());
-    for (int i = 0; i < k; ++i)
-        mappedValues[i] = (float)t.getUnchecked (i);
+    {
+        // Audio reads the copy and the switch in setIndex, under the source's lock.
+        auto* node = dynamic_cast<MidiModulationNode*> (getSource());
+        const juce::ScopedLock sl (node != nullptr ? node->getNodeLock() : noNodeLock);
 
-    // The connection's own index: a controller source's index never moves.
-    value = valueFor (currentIndex);
+        const auto& t = m->getTable();
+        const int k = juce::jmin (entryCount, t.size());
+        for (int i = 0; i < k; ++i)
+            mappedValues[i] = (float)t.getUnchecked (i);
+
+        ownMapOn = m->isEnabled();
+
+        // The connection's own index: a controller source's index never moves.
+        value = valueFor (currentIndex);
+    }
+
     VeloMapClient::mapChanged (m);
 }
 

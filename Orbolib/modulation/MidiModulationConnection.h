@@ -66,5 +66,8 @@ private:
     int currentIndex = 0;
     int entryCount;
     juce::HeapBlock<float> mappedValues;
+    // The own map's switch as last copied; the map's mode changes outside the source's lock.
+    bool ownMapOn = false;
+    juce::CriticalSection noNodeLock;
     Notifier notifier{*this};
 };

@@ -19,7 +19,17 @@ ModulationSource* MidiRemoteHub::create (int choice, ModulationTarget* target, j
     if (choice != 0)
         return nullptr;
 
-    showLearner (std::make_unique<MidiModulationConnectionCreator> (this, target), component);
+    auto learner = std::make_unique<MidiModulationConnectionCreator> (this, target);
+
+    // The learned source and connection land in the instrument's history, under the lock audio
+    // reads the connections with.
+    if (auto* history = getHistory())
+    {
+        auto* list = target != nullptr ? target->getModulationList() : nullptr;
+        learner->setHistory (history, list != nullptr ? &list->getProcessingLock() : nullptr);
+    }
+
+    showLearner (std::move (learner), component);
     return nullptr;
 }
 

@@ -63,6 +63,10 @@ public:
     */
     void applyEvent (const juce::MidiMessage& message, EnvelopeList* envelopes = nullptr);
 
+    /** The history of the MIDI sources and of the learners the hub opens; held weakly. */
+    void setHistory (OrboHistory* history) { sources.setHistory (history); }
+    OrboHistory* getHistory() const { return sources.getHistory(); }
+
     ClassicMidiModulationSources& getMidiSourceSet() { return sources; }
     MidiStats& getStats() { return stats; }
     MidiSender& getSender() { return *this; }

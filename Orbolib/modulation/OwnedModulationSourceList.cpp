@@ -34,7 +34,10 @@ ModulationSource* OwnedModulationSourceList::createDefaultSource (juce::Componen
 {
     auto* source = dynamic_cast<ModulationSource*> (createNewItem (nullptr));
     if (source != nullptr)
-        source->moveToList (this, -1, findHistory (component));
+    {
+        auto* history = findHistory (component);
+        source->moveToList (this, -1, history != nullptr ? history : getHistory());
+    }
 
     return source;
 }
