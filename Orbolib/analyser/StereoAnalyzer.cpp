@@ -3,7 +3,7 @@
 #include "StereoAnalyzerChannel.h"
 #include "StereoAnalyzerReference.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 StereoAnalyzer::StereoAnalyzer (AnalyserSettings* s)
     : Analyser (s)

@@ -2,7 +2,7 @@
 
 #include "omnilensUI.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 omnilens::omnilens (const juce::String& name, omnilensSettings& s)
     : XmlAble (name)

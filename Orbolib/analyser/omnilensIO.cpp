@@ -3,7 +3,7 @@
 #include "StereoAnalyzerReference.h"
 #include "omnilensUI.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 omnilensIO::omnilensIO()
     : settings (std::make_unique<omnilensSettings>())

@@ -2,6 +2,7 @@
 #include "HelpTitleLookup.h"
 #include "ModulationConnection.h"
 #include "ParameterChangeHistoryItem.h"
+#include "ParameterControl.h"
 #include "UndoableParameterChange.h"
 
 #include <cmath>
@@ -356,6 +357,66 @@ void Parameter::showOptionsMenu (juce::UndoManager* undoManager)
     juce::PopupMenu menu;
     addOptionsToMenu (menu, 0);
     handleOptionMenuResult (menu.show(), 0, undoManager);
+}
+
+namespace
+{
+Parameter::ComponentFactory& componentFactory()
+{
+    static Parameter::ComponentFactory factory = nullptr;
+    return factory;
+}
+} // namespace
+
+void Parameter::setComponentFactory (ComponentFactory factory)
+{
+    componentFactory() = factory;
+}
+
+juce::Component* Parameter::createComponent()
+{
+    auto factory = componentFactory();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
+juce::PopupMenu Parameter::createPopupMenu (ParameterControl& control)
+{
+    juce::PopupMenu menu;
+    addOptionsToMenu (menu, 0);
+    menu.addSeparator();
+
+    if (control.getControlledParameters().size() >= 2)
+        menu.addSectionHeader (getName() + ":");
+
+    return menu;
+}
+
+void Parameter::handlePopupMenuResult (ParameterControl& control, int result)
+{
+    if (result < 1 || result > options.size())
+        return;
+
+    auto* option = options[result - 1];
+    control.rememberStartAll();
+    currentOptionKey = option->getKey();
+
+    auto* listener = option->getListener();
+    if (listener == nullptr || ! listener->optionSelected (*this, *option))
+        control.setAllValues (option->getValue());
+
+    control.addUndoStepAll();
+}
+
+void Parameter::showPopupMenu (ParameterControl& control)
+{
+    auto menu = createPopupMenu (control);
+    juce::WeakReference<Parameter> self (this);
+    juce::WeakReference<ParameterControl> controlAlive (&control);
+    const auto result = control.runPopupMenu (menu);
+
+    // The parameter or its control can be deleted while the menu is open.
+    if (self != nullptr && controlAlive != nullptr)
+        handlePopupMenuResult (control, result);
 }
 
 std::unique_ptr<juce::XmlElement> Parameter::createParameterXml (const juce::String& suffix, int xmlFlags)

@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+class ParameterControl;
+
 /**
     A double-precision value with a range, a default, named options, a text form, a label, an icon
     and flags; the value every effect, voice, bus and setting is made of. setValue is the one setter.
@@ -33,6 +35,18 @@ class Parameter : public EnableAbleObject,
 public:
     explicit Parameter (const juce::String& parameterName);
     ~Parameter() override;
+
+    /** Shows the popup menu for a control of this parameter and applies the choice; the menu is
+        open while no lock is held. */
+    virtual void showPopupMenu (ParameterControl& control);
+
+    /** The options (ids from 1), a separator, and a header "name:" when the control drives two or
+        more parameters. */
+    virtual juce::PopupMenu createPopupMenu (ParameterControl& control);
+
+    /** Applies a result of createPopupMenu: an option's id sets that option on every parameter of
+        the control, as one gesture. */
+    virtual void handlePopupMenuResult (ParameterControl& control, int result);
 
     /** An empty hook for kinds that want to style the sliders that show them. */
     virtual void configureSlider (juce::Slider&) {}
@@ -62,8 +76,12 @@ public:
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
 
-    /** The parameter's editor; null until the widget kit provides the slider. */
-    virtual juce::Component* createComponent() { return nullptr; }
+    /** The parameter's editor, made by the factory the widget kit installs; null before it does. */
+    virtual juce::Component* createComponent();
+
+    /** Makes a parameter's default editor; the widget kit installs its slider here. */
+    using ComponentFactory = juce::Component* (*) (Parameter&);
+    static void setComponentFactory (ComponentFactory factory);
     juce::Component* createUI() override { return createComponent(); }
 
     juce::String valueToText (Parameter& parameter) override;

@@ -17,4 +17,8 @@ public:
 
     /** Every parameter, in index order. */
     juce::Array<Parameter*> getParameters();
+
+private:
+    // Views of a source hold it weakly; it can go while they live.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ParameterSource)
 };

@@ -102,3 +102,23 @@ void replaceIds (juce::XmlElement& element, const juce::StringArray& oldIds, con
     for (auto* child : element.getChildIterator())
         replaceIds (*child, oldIds, newIds);
 }
+
+double readStoredNumber (const juce::String& text)
+{
+    const auto e = text.indexOfAnyOf ("eE");
+    if (e >= 0)
+    {
+        const auto digits = text.substring (e + 1)
+                                .trimCharactersAtStart ("+-")
+                                .initialSectionContainingOnly ("0123456789")
+                                .trimCharactersAtStart ("0");
+        if (digits.length() > 4)
+            return std::nan ("");
+    }
+    return text.getDoubleValue();
+}
+
+double readStoredNumber (const juce::XmlElement& element, juce::StringRef name, double fallback)
+{
+    return element.hasAttribute (name) ? readStoredNumber (element.getStringAttribute (name)) : fallback;
+}

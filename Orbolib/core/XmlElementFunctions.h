@@ -19,3 +19,10 @@ void renewIds (juce::XmlElement& element, const juce::StringArray& ids);
 /** In the element and all its descendants, every "id", "refid" or "sourceid" equal to oldIds[i]
     becomes newIds[i]. */
 void replaceIds (juce::XmlElement& element, const juce::StringArray& oldIds, const juce::StringArray& newIds);
+
+/** A stored number, or NaN when its exponent has more digits than any stored value needs: JUCE's
+    reader overflows an int on ten or more. */
+double readStoredNumber (const juce::String& text);
+
+/** The attribute as a stored number, or the fallback when it is missing. */
+double readStoredNumber (const juce::XmlElement& element, juce::StringRef name, double fallback);

@@ -7,8 +7,8 @@
 #include "Orbolib/core/DataFolders.h"
 #include "Orbolib/core/ErrorAlert.h"
 #include "Orbolib/core/GuardedReader.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
-#include "Orbolib/core/ParameterSourceGUI.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterSourceGUI.h"
 #include "Orbolib/core/Translate.h"
 
 Product::Product (OrboFrame& f, const juce::String& productName)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orbolib/core/BevelOverlayComp.h"
+#include "Orbolib/gui/BevelOverlayComp.h"
 #include "Orbolib/core/HelpRenderer.h"
 
 /**

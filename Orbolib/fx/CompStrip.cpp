@@ -6,7 +6,7 @@
 #include "Orbolib/core/GuardedReader.h"
 #include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/ParameterOption.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "NoiseGenerator.h"
 
 #include "Orbolib/core/ParameterOption.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <algorithm>
 #include <cmath>

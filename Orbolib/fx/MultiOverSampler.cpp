@@ -1,7 +1,7 @@
 #include "MultiOverSampler.h"
 #include "KaiserLowPass.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/core/Translate.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "MultiFXChainElemtentManager.h"
 
 #include "Orbolib/core/ParameterOption.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,6 +16,19 @@ FilePropertyComp::FilePropertyComp (const juce::String& name, FileReciever& r, b
     chooser.addListener (this);
 }
 
+FilePropertyComp::FilePropertyComp (const juce::String& name, const juce::Value& pathValue, bool canEditFileName,
+                                    bool isDirectory, bool isForSaving, const juce::String& wildcard,
+                                    const juce::String& suffix, const juce::String& textWhenNothingSelected)
+    : juce::PropertyComponent (name, 25)
+    , chooser (name, juce::File::isAbsolutePath (pathValue.toString()) ? juce::File (pathValue.toString()) : juce::File(),
+               canEditFileName, isDirectory, isForSaving, wildcard, suffix, textWhenNothingSelected)
+    , editsValue (true)
+{
+    value.referTo (pathValue);
+    addAndMakeVisible (chooser);
+    chooser.addListener (this);
+}
+
 FilePropertyComp::~FilePropertyComp()
 {
     chooser.removeListener (this);
@@ -23,8 +36,15 @@ FilePropertyComp::~FilePropertyComp()
 
 void FilePropertyComp::filenameComponentChanged (juce::FilenameComponent*)
 {
-    auto* r = receiver.get();
     const auto f = chooser.getCurrentFile();
+
+    if (editsValue)
+    {
+        value = f.getFullPathName();
+        return;
+    }
+
+    auto* r = receiver.get();
 
     if (r == nullptr || !r->acceptsFile (f))
         return;

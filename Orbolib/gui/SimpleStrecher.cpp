@@ -3,27 +3,9 @@
 #include "BriskoLook.h"
 #include "UIStateSource.h"
 
-#include <cmath>
+#include "Orbolib/core/XmlElementFunctions.h"
 
-namespace
-{
-/** A stored number, or NaN when its exponent has more digits than any size needs: JUCE's reader
-    overflows an int on ten or more. */
-double readStoredNumber (const juce::String& text)
-{
-    const auto e = text.indexOfAnyOf ("eE");
-    if (e >= 0)
-    {
-        const auto digits = text.substring (e + 1)
-                                .trimCharactersAtStart ("+-")
-                                .initialSectionContainingOnly ("0123456789")
-                                .trimCharactersAtStart ("0");
-        if (digits.length() > 4)
-            return std::nan ("");
-    }
-    return text.getDoubleValue();
-}
-} // namespace
+#include <cmath>
 
 SimpleStrecher::LayoutRow::LayoutRow (SimpleStrecher& owner, juce::Component* rowComponent, bool fills,
                                       bool storesVisibility, double minimumSize, double maximumSize,

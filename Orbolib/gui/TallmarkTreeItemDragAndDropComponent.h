@@ -99,6 +99,9 @@ public:
     /** The number of dragged objects still alive. */
     int getNumDraggedObjects() const;
 
+    /** The dragged objects still alive, in the order added. */
+    juce::Array<DraggableObject*> getLiveDraggedObjects() const { return liveDraggedObjects(); }
+
     void paint (juce::Graphics& g) override;
 
     static constexpr const char* description = "orbodndsource";

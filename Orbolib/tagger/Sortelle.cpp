@@ -6,7 +6,7 @@
 #include "TagGrit.h"
 
 #include "Orbolib/core/DataFolders.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <sqlite3.h>
 

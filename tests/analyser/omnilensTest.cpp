@@ -2,7 +2,7 @@
 
 #include "Orbolib/analyser/StereoAnalyzerReference.h"
 #include "Orbolib/analyser/omnilensIO.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include "AllocationCounter.h"
 #include "TestHelpers.h"

@@ -1,7 +1,7 @@
 #include "Orbolib/core/EnableAbleObject.h"
 #include "Orbolib/core/HelpTitleLookup.h"
 #include "Orbolib/core/ParameterChangeHistoryItem.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/core/SimpleParameter.h"
 #include "Orbolib/core/UndoableEnablement.h"
 #include "Orbolib/core/UndoableParameterChange.h"
@@ -591,7 +591,6 @@ TEST (Parameter, propertyRowIsNamedByTheDisplayNameAndForgetsAGoneParameter)
     EXPECT_EQ (row.getPreferredHeight(), 20);
     EXPECT_EQ (row.getComponentID(), "Gain");
     EXPECT_EQ (row.getParameter(), p.get());
-    EXPECT_EQ (p->createUI(), nullptr);
 
     p.reset();
     EXPECT_EQ (row.getParameter(), nullptr);

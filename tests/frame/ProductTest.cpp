@@ -4,7 +4,7 @@
 
 #include <Orbolib/core/ErrorAlert.h>
 #include <Orbolib/core/HelpRenderer.h>
-#include <Orbolib/core/ParameterPropertyComp.h>
+#include <Orbolib/gui/ParameterPropertyComp.h>
 #include <Orbolib/core/Translate.h>
 
 #include <gtest/gtest.h>

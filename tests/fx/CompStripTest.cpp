@@ -5,7 +5,7 @@
 #include "TestDataFolders.h"
 
 #include "Orbolib/core/HeldModifiers.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/fx/CompStrip.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
 

@@ -3,7 +3,7 @@
 #include "FactoryChecks.h"
 #include "HeldLock.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/fx/LumoStrip.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
 #include "Orbolib/fx/NoiseGenerator.h"

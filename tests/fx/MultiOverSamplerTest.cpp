@@ -1,6 +1,6 @@
 #include "Orbolib/fx/MultiOverSampler.h"
 #include "AllocationCounter.h"
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "TestHelpers.h"
 #include "ToneDelay.h"
 

@@ -3,7 +3,7 @@
 #include "FactoryChecks.h"
 #include "HeldLock.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/fx/MultiFXChain.h"
 #include "Orbolib/fx/TOLMA.h"
 

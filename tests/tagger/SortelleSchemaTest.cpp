@@ -1,6 +1,6 @@
 #include "TaggerTestTypes.h"
 
-#include "Orbolib/core/ParameterPropertyComp.h"
+#include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/tagger/DBResetButton.h"
 #include "Orbolib/tagger/DatabaseFileRow.h"
 

@@ -2,7 +2,9 @@
 
 ParameterPropertyComp::ParameterPropertyComp (Parameter& p)
     : juce::PropertyComponent (p.getDisplayName(), 20)
-    , parameter (&p)
+    , slider (1, &p, p.getDisplayName(), true)
 {
+    slider.setComponentID ({});
+    addAndMakeVisible (slider);
     setComponentID (p.getLabel());
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Parameter;
+
+/**
+    A control that drives one or more parameters together, as the parameter's popup menu sees it:
+    the widget kit's slider implements it, so the model never includes a widget header.
+    Message thread only.
+*/
+class ParameterControl
+{
+public:
+    virtual ~ParameterControl() = default;
+
+    /** Every controlled parameter, last to first, remembers its normalised start. */
+    virtual void rememberStartAll() = 0;
+
+    /** Sets the value on every controlled parameter, each under the processing lock of the control. */
+    virtual void setAllValues (double value) = 0;
+
+    /** One undo step per controlled parameter in the control's history, first to last. */
+    virtual void addUndoStepAll() = 0;
+
+    /** The live controlled parameters, in insertion order. */
+    virtual juce::Array<Parameter*> getControlledParameters() const = 0;
+
+    virtual int getModulationTargetIndex() const = 0;
+
+    /** Shows the menu synchronously at the control and answers the chosen id (0 for none). */
+    virtual int runPopupMenu (juce::PopupMenu& menu) = 0;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ParameterControl)
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "GestureHelpers.h"
+#include "PaintHelpers.h"
+#include "TestHelpers.h"
+
+#include "Orbolib/core/HelpRenderer.h"
+#include "Orbolib/core/HistorySource.h"
+#include "Orbolib/core/LockSource.h"
+#include "Orbolib/core/OrboHistory.h"
+#include "Orbolib/core/Parameter.h"
+#include "Orbolib/gui/BriskoLook.h"
+
+#include <atomic>
+#include <thread>
+
+/** An editor on the desktop with a history, a processing lock and a help renderer of its own. */
+class EditorPanel : public juce::Component, public HistorySource, public LockSource, public HelpRenderer
+{
+public:
+    explicit EditorPanel (juce::Rectangle<int> bounds = {80, 80, 400, 300})
+    {
+        setBounds (bounds);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~EditorPanel() override { removeFromDesktop(); }
+
+    OrboHistory* getHistory() override { return &history; }
+    juce::CriticalSection& getLock() override { return lock; }
+    void activateHelp() override { ++helpActivations; }
+
+    /** Whether another thread finds the lock taken now. */
+    bool isLockHeldElsewhere()
+    {
+        bool entered = false;
+        std::thread probe (
+            [&]
+            {
+                entered = lock.tryEnter();
+                if (entered)
+                    lock.exit();
+            });
+        probe.join();
+        return !entered;
+    }
+
+    /** The number of undo steps back to the start of the history. */
+    int undoAll()
+    {
+        int steps = 0;
+        while (history.undo())
+            ++steps;
+        return steps;
+    }
+
+    OrboHistory history;
+    juce::CriticalSection lock;
+    int helpActivations = 0;
+};
+
+/** Records, for each change of a parameter, whether the panel's lock was held meanwhile. */
+struct LockWitness : public ParameterListener
+{
+    LockWitness (EditorPanel& p, Parameter& watched)
+        : panel (p)
+        , parameter (watched)
+    {
+        parameter.addParameterListener (this);
+    }
+    ~LockWitness() override { parameter.removeParameterListener (this); }
+
+    void parameterChanged (Parameter&, juce::UndoManager*) override
+    {
+        ++changes;
+        if (!panel.isLockHeldElsewhere())
+            ++unlockedChanges;
+    }
+
+    EditorPanel& panel;
+    Parameter& parameter;
+    int changes = 0;
+    int unlockedChanges = 0;
+};
+
+inline const BriskoLook& look()
+{
+    return *BriskoLook::getInstance();
+}
