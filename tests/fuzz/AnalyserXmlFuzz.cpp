@@ -88,9 +88,7 @@ void checkFrequencyList (const uint8_t* data, size_t size)
 
 void checkState (const uint8_t* data, size_t size)
 {
-    juce::String error;
-    const auto element = GuardedReader::parseXml (data, size, &error);
-    requireGuardedXml (element.get(), error);
+    const auto element = readGuardedXml (data, size);
     if (element == nullptr)
         return;
 

@@ -35,9 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::MessageManager::getInstance();
 
-    juce::String error;
-    const auto element = GuardedReader::parseXml (data, size, &error);
-    requireGuardedXml (element.get(), error);
+    const auto element = readGuardedXml (data, size);
     if (element == nullptr)
         return 0;
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -172,6 +173,15 @@ inline void requireGuardedXml (const juce::XmlElement* element, const juce::Stri
         require (error.isNotEmpty(), "a refused XML document gives no reason");
     else
         require (elementDepth (*element) <= GuardedReader::maxDepth, "an XML tree deeper than the limit was read");
+}
+
+/** The bytes through the guarded reader, with its promises checked; null when it refuses them. */
+inline std::unique_ptr<juce::XmlElement> readGuardedXml (const uint8_t* data, size_t size)
+{
+    juce::String error;
+    auto element = GuardedReader::parseXml (data, size, &error);
+    requireGuardedXml (element.get(), error);
+    return element;
 }
 
 /** A tree that was read is written as presets are saved and read back unchanged. */

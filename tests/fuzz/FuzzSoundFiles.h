@@ -95,9 +95,7 @@ inline void confinePaths (juce::XmlElement& root, const juce::File& folder)
     null when the reader refuses them. */
 inline std::unique_ptr<juce::XmlElement> readConfinedXml (const uint8_t* data, size_t size)
 {
-    juce::String error;
-    auto element = GuardedReader::parseXml (data, size, &error);
-    requireGuardedXml (element.get(), error);
+    auto element = readGuardedXml (data, size);
 
     if (element != nullptr)
         confinePaths (*element, testRoot().folder);

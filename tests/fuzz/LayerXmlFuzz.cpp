@@ -42,9 +42,7 @@ void checkGroup (VoiceGroup& group)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    juce::String error;
-    const auto element = GuardedReader::parseXml (data, size, &error);
-    requireGuardedXml (element.get(), error);
+    const auto element = readGuardedXml (data, size);
     if (element == nullptr)
         return 0;
 

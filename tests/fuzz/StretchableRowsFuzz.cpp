@@ -72,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }();
     juce::ignoreUnused (initialised);
 
-    juce::String error;
-    auto state = GuardedReader::parseXml (data, size, &error);
-    requireGuardedXml (state.get(), error);
+    auto state = readGuardedXml (data, size);
     if (state == nullptr)
         return 0;
 
