@@ -465,6 +465,10 @@ private:
         if (mapControls)
             restoreControls (text);
 
+        // A carriage return can only come from a reference here (expat turns raw ones into line
+        // feeds); JUCE writes text's returns raw, so kept, it would read back as a line feed.
+        std::replace (text.begin(), text.end(), '\r', '\n');
+
         bool plain = true, keep = false;
 
         for (const auto c : text)

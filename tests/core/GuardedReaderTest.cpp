@@ -613,3 +613,19 @@ TEST (GuardedReader, jsonNumbersTooLongForJuceAreRefusedOthersReadExactly)
         }
     }
 }
+
+TEST (GuardedReader, textReadOnceReadsTheSameAfterItIsWrittenAgain)
+{
+    // JUCE writes text's carriage returns raw, which XML reads back as line feeds.
+    for (const auto* text : { "<a>a&#13;</a>", "<a>a&#13;&#10;b</a>", "<a>a\rb</a>", "<a><![CDATA[b\rc]]></a>" })
+    {
+        SCOPED_TRACE (text);
+        const auto once = GuardedReader::parseXml (juce::String (text));
+        ASSERT_NE (once, nullptr);
+        const auto again = GuardedReader::parseXml (once->toString());
+        ASSERT_NE (again, nullptr);
+        EXPECT_TRUE (again->isEquivalentTo (once.get(), false))
+            << once->toString().toStdString() << "\nagain: " << again->toString().toStdString();
+        EXPECT_FALSE (once->getAllSubText().containsChar ('\r'));
+    }
+}
