@@ -1,5 +1,6 @@
 #include "GestureHelpers.h"
 #include "PaintHelpers.h"
+#include "SliderTestPanel.h"
 #include "TestHelpers.h"
 
 #include "Orbolib/core/HistorySource.h"
@@ -14,23 +15,9 @@
 
 namespace
 {
-/** An editor on the desktop that leads its children to its own lock and history. */
-class EditorWindow : public juce::Component, public LockSource, public HistorySource
+struct EditorWindow : EditorPanel
 {
-public:
-    EditorWindow()
-    {
-        setBounds (100, 100, 400, 200);
-        addToDesktop (0);
-        setVisible (true);
-    }
-    ~EditorWindow() override { removeFromDesktop(); }
-
-    juce::CriticalSection& getLock() override { return lock; }
-    OrboHistory* getHistory() override { return &history; }
-
-    juce::CriticalSection lock;
-    OrboHistory history;
+    EditorWindow() : EditorPanel ({100, 100, 400, 200}) {}
 };
 
 /** Content that tells when it is deleted. */

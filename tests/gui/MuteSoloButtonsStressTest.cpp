@@ -1,6 +1,7 @@
 // The audio thread reads the mute and solo state block by block under the processing lock while
 // the message thread clicks mute and solo buttons: no click may land inside a block.
 #include "GestureHelpers.h"
+#include "SliderTestPanel.h"
 #include "TestHelpers.h"
 
 #include "Orbolib/core/HistorySource.h"
@@ -17,22 +18,9 @@
 
 namespace
 {
-class EditorWindow : public juce::Component, public LockSource, public HistorySource
+struct EditorWindow : EditorPanel
 {
-public:
-    EditorWindow()
-    {
-        setBounds (40, 40, 200, 80);
-        addToDesktop (0);
-        setVisible (true);
-    }
-    ~EditorWindow() override { removeFromDesktop(); }
-
-    juce::CriticalSection& getLock() override { return lock; }
-    OrboHistory* getHistory() override { return &history; }
-
-    juce::CriticalSection lock;
-    OrboHistory history;
+    EditorWindow() : EditorPanel ({40, 40, 200, 80}) {}
 };
 
 struct State
