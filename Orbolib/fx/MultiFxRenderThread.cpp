@@ -110,13 +110,40 @@ void MultiFxRenderThread::restartIfStale()
         return;
     }
 
-    // The render's own preparation and its meters send change messages too; they change no setting.
-    const bool current =
-        started && !abandoned.load (std::memory_order_acquire) && takeFingerprint() == startedFingerprint;
+    // A chunk holds the chain's lock for as long as it runs, however long that is, so the message
+    // thread never waits for it: the render thread asks for this check again once it has let the
+    // lock go. Asked for before the attempt, so a chunk that ends meanwhile sees the request.
+    bool current = false;
+    recheckWanted.store (true, std::memory_order_release);
+
+    {
+        const juce::ScopedTryLock tl (chain->getLock());
+
+        if (!tl.isLocked() && isThreadRunning())
+            return;
+
+        // Another holder than a render lets the lock go soon.
+        const juce::ScopedLock cl (chain->getLock());
+        recheckWanted.store (false, std::memory_order_release);
+
+        // The render's own preparation and its meters send change messages too; they change no
+        // setting.
+        current = started && !abandoned.load (std::memory_order_acquire) &&
+                  takeFingerprint() == startedFingerprint;
+    }
+
+    // Not under the chain's lock: a render being stopped may want it to finish its chunk.
     if (current && (isThreadRunning() || completed.load (std::memory_order_acquire)))
         return;
 
     startRender();
+}
+
+void MultiFxRenderThread::passOnRecheck()
+{
+    // A stop is the stopper's to follow up.
+    if (!threadShouldExit() && recheckWanted.exchange (false, std::memory_order_acq_rel))
+        restartRequest.triggerAsyncUpdate();
 }
 
 void MultiFxRenderThread::stopRender()
@@ -363,6 +390,7 @@ void MultiFxRenderThread::run()
         }
 
         sendChangeMessage();
+        passOnRecheck();
 
         if (threadShouldExit())
             break;
@@ -382,4 +410,6 @@ void MultiFxRenderThread::run()
         publish (out);
         completed.store (true, std::memory_order_release);
     }
+
+    passOnRecheck();
 }

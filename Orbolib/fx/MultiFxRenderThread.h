@@ -103,8 +103,13 @@ private:
     /** The digest with the chain's rate; what a render is started for. Message thread. */
     std::uint64_t takeFingerprint() const;
 
-    /** Starts the render over unless the current one is of the settings as they are now. */
+    /** Starts the render over unless the current one is of the settings as they are now; while a
+        chunk holds the chain's lock it leaves the check to the render thread. */
     void restartIfStale();
+
+    /** Render thread, not holding the chain's lock: asks the message thread for a check that a
+        chunk put off. */
+    void passOnRecheck();
 
     // A render that saw an edit between its chunks asks the message thread to start over.
     struct RestartRequest : public juce::AsyncUpdater
@@ -130,6 +135,10 @@ private:
     // gave a render up because of an edit; cleared by startRender and stopRender.
     std::atomic<bool> completed{false};
     std::atomic<bool> abandoned{false};
+
+    // Set by a change check of the message thread, cleared once it has run; a check that found a
+    // chunk holding the chain's lock leaves it set for the render thread to pass on.
+    std::atomic<bool> recheckWanted{false};
 
     // Written by the message thread before the render thread starts.
     std::uint64_t startedFingerprint = 0;

@@ -404,6 +404,54 @@ TEST (MultiFxRenderThread, aSlowChunkIsWaitedForNeverKilled)
     rig.chain.getLock().exit();
 }
 
+TEST (MultiFxRenderThread, aChangeMessageDuringAHeldChunkDoesNotWaitForTheChunk)
+{
+    RenderRig rig (makeInput (2, 2000));
+    auto* watcher = rig.addWatcher();
+    rig.listen();
+
+    // The first chunk holds the chain's lock until the gate opens.
+    watcher->gate = &rig.gate;
+    watcher->reachedGate = &rig.reached;
+    rig.thread.startRender();
+    ASSERT_TRUE (rig.reached.wait (10000));
+
+    // Should the message thread wait for the chunk, the gate opens after two seconds, so that
+    // the test ends and fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool done = false;
+    std::thread opener (
+        [&]
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            if (!delivered.wait_for (lock, std::chrono::milliseconds (2000), [&] { return done; }))
+                rig.gate.signal();
+        });
+
+    // A meter of the chain, say, sends a change message while the chunk runs.
+    const auto start = juce::Time::getMillisecondCounter();
+    rig.chain.sendChangeMessage();
+    pumpMessages (50);
+    const auto took = juce::Time::getMillisecondCounter() - start;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        done = true;
+    }
+    delivered.notify_one();
+    opener.join();
+
+    EXPECT_LT (took, 1000u) << "the message thread waited for the chunk";
+    EXPECT_TRUE (rig.thread.isThreadRunning());
+
+    // The check put off is made after the chunk; the settings did not change, so the render goes on.
+    rig.gate.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.isIdleAndComplete(); }));
+    EXPECT_EQ (rig.thread.getNumRendersStarted(), 1);
+    rig.stopListening();
+}
+
 TEST (MultiFxRenderThread, aCompletedRenderStoppedForANewSampleNoLongerLooksComplete)
 {
     RenderRig rig (makeInput (2, 300));
