@@ -1,8 +1,8 @@
 #include "AudioItem.h"
 #include "AudioItemClient.h"
 #include "AudioItemList.h"
-#include "AudioItemRowStandIn.h"
 #include "DragPayload.h"
+#include "ErrorAlert.h"
 #include "GuardedReader.h"
 #include "HistorySource.h"
 #include "OrboHistory.h"
@@ -86,9 +86,24 @@ void AudioItem::listWillChange (List* newList, juce::UndoManager*)
     }
 }
 
+namespace
+{
+AudioItem::ComponentFactory& componentFactory()
+{
+    static AudioItem::ComponentFactory factory = nullptr;
+    return factory;
+}
+} // namespace
+
+void AudioItem::setComponentFactory (ComponentFactory factory)
+{
+    componentFactory() = factory;
+}
+
 juce::Component* AudioItem::createComponent()
 {
-    return new AudioItemRowStandIn (*this);
+    auto installed = componentFactory();
+    return installed != nullptr ? installed (*this) : nullptr;
 }
 
 List* AudioItem::getList() const
@@ -160,31 +175,57 @@ bool AudioItem::isInterestedInDrag (DragPayload* payload)
 
 void AudioItem::replaceFromDrop (int, int, DragPayload* payload)
 {
-    if (payload == nullptr)
-        return;
+    juce::String error;
+    auto element = readDroppedPreset (payload, &error);
 
-    auto* history = payload->getHistory();
+    if (element == nullptr)
+    {
+        if (error.isNotEmpty())
+            ErrorAlert::show (error);
+        return;
+    }
+
+    replaceWith (*element, payload->getHistory());
+}
+
+std::unique_ptr<juce::XmlElement> AudioItem::readDroppedPreset (DragPayload* payload, juce::String* error) const
+{
+    if (payload == nullptr)
+        return nullptr;
+
+    const auto tagged = payload->getTaggedItems();
+    for (int i = tagged.size(); --i >= 0;)
+    {
+        auto* t = tagged.getUnchecked (i);
+        if (t == nullptr || !t->isOfType (getTagName()))
+            continue;
+
+        // Outside input: a refused document counts as one that does not parse.
+        juce::String reason;
+        auto element = GuardedReader::parseXml (t->getFile(), &reason);
+
+        if (element == nullptr && error != nullptr)
+            *error = "could not read: " + t->getFile().getFullPathName() + " (" + reason + ")";
+
+        return element;
+    }
+
+    return nullptr;
+}
+
+void AudioItem::replaceWith (const juce::XmlElement& element, OrboHistory* history)
+{
+    // Held across the move, which may let the last outside reference go.
+    juce::WeakReference<AudioItemList> owner (owningList.get());
+
     if (history != nullptr)
         beginTransactionOn (*history, "replace " + getName());
 
     removeToTrash (history);
 
-    // The earliest added matching item, read through the guarded reader: a refused document
-    // counts as one that does not parse, and the item is replaced by a default one.
-    std::unique_ptr<juce::XmlElement> element;
-    const auto tagged = payload->getTaggedItems();
-    for (int i = tagged.size(); --i >= 0;)
-    {
-        auto* t = tagged.getUnchecked (i);
-        if (t != nullptr && t->isOfType (getTagName()))
-        {
-            element = GuardedReader::parseXml (t->getFile());
-            break;
-        }
-    }
-
-    if (auto* owner = owningList.get())
-        if (auto* replacement = owner->createItemFromXml (nullptr, element.get(), XmlFlags::fullState))
+    // Made in the history, so one undo takes the new item away and brings the old one back.
+    if (auto* target = owner.get())
+        if (auto* replacement = target->createItemFromXml (history, &element, XmlFlags::fullState))
             replacement->renewId(); // the dropped file's id may already be in use (a second drop of it)
 }
 

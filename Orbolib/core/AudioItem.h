@@ -16,6 +16,7 @@
 class AudioItemClient;
 class AudioItemList;
 class DragPayload;
+class OrboHistory;
 
 /**
     The base of every model object that lives in an item list: effect elements, busses, pads,
@@ -66,7 +67,11 @@ public:
     /** False while the item is locked. */
     bool isRemovable() override { return !locked.isOn(); }
     void itemClicked (const juce::MouseEvent&) override {}
+    /** The widget kit's row for the item (installed through setComponentFactory), or null. */
     juce::Component* createComponent() override;
+
+    using ComponentFactory = juce::Component* (*) (AudioItem&);
+    static void setComponentFactory (ComponentFactory factory);
 
     /** Leaving the trash brings the selection and the context editor back; entering it lets them go. */
     void listWillChange (List* newList, juce::UndoManager* undoManager) override;
@@ -107,8 +112,17 @@ public:
     bool isInterestedInDrag (DragPayload* payload) override;
     void itemDropped (int x, int y, DragPayload* payload) override { replaceFromDrop (x, y, payload); }
 
-    /** Moves this item to the trash and appends an item made from the dropped preset. */
+    /** Replaces the item by the dropped preset; a preset that does not parse is refused with
+        the error alert and replaces nothing. */
     virtual void replaceFromDrop (int x, int y, DragPayload* payload);
+
+    /** The earliest added dropped preset of this item's kind, read through the guarded reader;
+        null (with the reason in error) when there is none or it does not parse. */
+    std::unique_ptr<juce::XmlElement> readDroppedPreset (DragPayload* payload, juce::String* error) const;
+
+    /** In the transaction "replace " + name: moves the item to the trash and appends an item
+        made from the element, both in the history. */
+    void replaceWith (const juce::XmlElement& element, OrboHistory* history);
 
     virtual bool isActive() const { return active; }
 

@@ -211,7 +211,15 @@ void AudioItemList::loadDroppedPresets (int, int, DragPayload* payload)
     if (payload == nullptr)
         return;
 
-    auto* history = payload->getHistory();
+    addDroppedPresets (readDroppedPresets (payload), payload->getHistory());
+}
+
+juce::OwnedArray<juce::XmlElement> AudioItemList::readDroppedPresets (DragPayload* payload)
+{
+    juce::OwnedArray<juce::XmlElement> elements;
+    if (payload == nullptr)
+        return elements;
+
     const auto tagged = payload->getTaggedItems();
 
     for (int i = tagged.size(); --i >= 0;)
@@ -221,15 +229,22 @@ void AudioItemList::loadDroppedPresets (int, int, DragPayload* payload)
             continue;
 
         // Dropped files are outside input: a refused document counts as one that does not parse.
-        auto element = GuardedReader::parseXml (t->getFile());
-        if (element == nullptr)
-            continue;
+        if (auto element = GuardedReader::parseXml (t->getFile()))
+            elements.add (element.release());
+    }
 
-        if (history != nullptr)
-            beginTransactionOn (*history, "load preset");
+    return elements;
+}
+
+void AudioItemList::addDroppedPresets (const juce::OwnedArray<juce::XmlElement>& elements, OrboHistory* undoHistory)
+{
+    for (auto* element : elements)
+    {
+        if (undoHistory != nullptr)
+            beginTransactionOn (*undoHistory, "load preset");
 
         // A file dropped twice would otherwise give two items one id.
-        if (auto* item = createItemFromXml (history, element.get(), XmlFlags::preset))
+        if (auto* item = createItemFromXml (undoHistory, element, XmlFlags::preset))
             item->renewId();
     }
 }

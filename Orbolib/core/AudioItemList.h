@@ -108,6 +108,20 @@ public:
     /** Appends one item per dropped preset file of the list's item type. */
     virtual void loadDroppedPresets (int x, int y, DragPayload* payload);
 
+    /** The dropped preset files of the list's item type, read through the guarded reader;
+        files that do not parse are left out. */
+    juce::OwnedArray<juce::XmlElement> readDroppedPresets (DragPayload* payload);
+
+    /** One item per element, each in its own "load preset" with a new id. */
+    void addDroppedPresets (const juce::OwnedArray<juce::XmlElement>& elements, OrboHistory* undoHistory);
+
+    /** Whether a dropped item is of the kind this list moves or copies in. */
+    virtual bool takesDroppedItem (AudioItem* item) const
+    {
+        juce::ignoreUnused (item);
+        return false;
+    }
+
     bool isInterestedInDrag (DragPayload* payload) override { return canLoadDroppedPresets (payload); }
     void itemDropped (int x, int y, DragPayload* payload) override { loadDroppedPresets (x, y, payload); }
 

@@ -3,6 +3,7 @@
 #include "XmlTreeBuilder.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -52,7 +53,17 @@ juce::String findText (const void* data, size_t size, const char*& begin, const 
 //==============================================================================
 juce::Result readFile (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    // A path from outside may name a pipe, whose opening blocks until someone writes, or a device
+    // that never ends (JUCE reads a file to its end): only regular files are read, and no more
+    // than the size they had when opened.
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+        return juce::Result::fail ("could not read: " + file.getFullPathName());
+
+    juce::FileInputStream in (file);
+    const auto size = in.openedOk() ? in.getTotalLength() : -1;
+
+    if (size < 0 || (size > 0 && (juce::int64) in.readIntoMemoryBlock (bytes, (ssize_t) size) != size))
         return juce::Result::fail ("could not read: " + file.getFullPathName());
 
     return juce::Result::ok();

@@ -11,6 +11,9 @@ struct MenuIcons
 
     static void setProvider (Provider provider);
 
+    /** The provider installed now, so that a temporary one can put it back. */
+    static Provider getProvider();
+
     /** The icon, or null while no provider is installed. */
     static std::unique_ptr<juce::Drawable> create (const juce::String& iconName, bool highlighted = false);
 };

@@ -43,6 +43,26 @@ ModulationConnection::~ModulationConnection()
     depth.removeChangeListener (this);
 }
 
+namespace
+{
+ModulationConnection::GUIFactory& guiFactory()
+{
+    static ModulationConnection::GUIFactory factory = nullptr;
+    return factory;
+}
+} // namespace
+
+void ModulationConnection::setGUIFactory (GUIFactory factory)
+{
+    guiFactory() = factory;
+}
+
+juce::Component* ModulationConnection::createGUI()
+{
+    auto makeRow = guiFactory();
+    return makeRow != nullptr ? makeRow (*this) : nullptr;
+}
+
 ModulationSource* ModulationConnection::getSource() const
 {
     return source.get();

@@ -40,8 +40,12 @@ public:
 
     virtual bool isVoiceConstant() const { return voiceConstant; }
 
-    /** The row component comes with the widget kit; none yet. */
-    virtual juce::Component* createGUI() { return nullptr; }
+    /** A new row component owned by the caller: the row the widget kit installs, or null before it does. */
+    virtual juce::Component* createGUI();
+
+    /** Makes a connection's row; the widget kit installs its row here. */
+    using GUIFactory = juce::Component* (*) (ModulationConnection&);
+    static void setGUIFactory (GUIFactory factory);
 
     /** Called when the value of the target changed; nothing here. */
     virtual void dependantUpdate() {}

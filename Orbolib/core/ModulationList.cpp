@@ -65,6 +65,14 @@ void ModulationList::showConnectionsOf (ModulationTarget* target)
     sendChangeMessage();
 }
 
+juce::Component* ModulationList::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    delete existing;
+
+    auto* connection = getTypedItems()[row];
+    return connection != nullptr ? connection->createGUI() : nullptr;
+}
+
 void ModulationList::notifyListeners()
 {
     for (int i = listeners.size(); --i >= 0;)

@@ -17,6 +17,7 @@ public:
     Every modulation connection of an instrument. It owns them as items (so adding and removing are
     undoable), decides whether a source may be connected to a target, queues the targets whose
     stored connections still wait for their sources, and tells voice objects about every change.
+    As a list-box model each row is its connection's row component.
 */
 class ModulationList : public TypedAudioItemList<ModulationConnection>,
                        public ModulationSourceListDescript,
@@ -52,6 +53,9 @@ public:
     void showConnectionsOf (ModulationTarget* target);
 
     void notifyListeners();
+
+    // list-box model; message thread
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
 
     void addListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
     void removeListener (Listener* listener) { listeners.removeAllInstancesOf (listener); }

@@ -1,8 +1,11 @@
 #include "ModulationSource.h"
+#include "HistorySource.h"
 #include "List.h"
+#include "LockSource.h"
 #include "MenuIcons.h"
 #include "ModulationConnection.h"
 #include "ModulationSourceList.h"
+#include "OrboHistory.h"
 
 #include <algorithm>
 
@@ -182,4 +185,61 @@ void ModulationSource::processConnections (int numSamples) noexcept
     for (auto *const *at = connectionsWithWork.end(), *const *first = connectionsWithWork.begin();
          at != first;)
         processOne (**--at);
+}
+
+namespace
+{
+ModulationSource::GUIFactory& guiFactory()
+{
+    static ModulationSource::GUIFactory factory = nullptr;
+    return factory;
+}
+} // namespace
+
+std::function<int (juce::PopupMenu&)> ModulationSource::menuHook;
+
+void ModulationSource::setGUIFactory (GUIFactory factory)
+{
+    guiFactory() = factory;
+}
+
+juce::Component* ModulationSource::createGUI()
+{
+    auto makeRow = guiFactory();
+    return makeRow != nullptr ? makeRow (*this) : nullptr;
+}
+
+juce::PopupMenu ModulationSource::createSourceMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "remove", isRemovable(), false, MenuIcons::create ("delete"));
+    return menu;
+}
+
+void ModulationSource::handleSourceMenuResult (int chosen, const juce::Component* component)
+{
+    // The menu was built while the source could be removed; a lock taken since holds.
+    if (chosen != 1 || !isRemovable())
+        return;
+
+    auto* history = findHistory (component);
+    if (history == nullptr)
+        return;
+
+    beginTransactionOn (*history, "remove modulation source");
+    const juce::ScopedLock sl (findLock (component));
+    removeConnectionsToTrash (history);
+    removeToTrash (history);
+}
+
+void ModulationSource::showSourceMenu (const juce::Component* component)
+{
+    auto menu = createSourceMenu();
+    juce::WeakReference<ModulationSource> self (this);
+    juce::Component::SafePointer<juce::Component> from (const_cast<juce::Component*> (component));
+    const int result = menuHook ? menuHook (menu) : menu.show();
+
+    // The source or the component can go while the menu is open.
+    if (self != nullptr && (component == nullptr || from != nullptr))
+        handleSourceMenuResult (result, from.getComponent());
 }

@@ -7,6 +7,7 @@
 #include "ModulationSourceRenderer.h"
 
 #include <atomic>
+#include <functional>
 
 class ModulationSourceList;
 
@@ -56,8 +57,28 @@ public:
     /** The id that connections store as "sourceid". */
     virtual juce::String getIdString() const { return getId().toString(); }
 
-    /** The row component comes with the widget kit; none yet. */
-    virtual juce::Component* createGUI() { return nullptr; }
+    /** A new row component owned by the caller: the row the widget kit installs, or null before it does. */
+    virtual juce::Component* createGUI();
+
+    /** Makes a source's row; the widget kit installs its row here. */
+    using GUIFactory = juce::Component* (*) (ModulationSource&);
+    static void setGUIFactory (GUIFactory factory);
+
+    /** The menu of the source's row and list box: "remove" (id 1), enabled while removable. */
+    juce::PopupMenu createSourceMenu();
+
+    /**
+        Applies a choice of createSourceMenu: 1 moves every connection, then the source, to the trash
+        in one "remove modulation source" step of the history found from the component, under the
+        processing lock found from it. Without a history nothing happens.
+    */
+    void handleSourceMenuResult (int chosen, const juce::Component* component);
+
+    /** Shows the source menu at the mouse, with no lock held, and applies the choice. */
+    void showSourceMenu (const juce::Component* component);
+
+    /** Where the source menu goes instead of the screen while set (tests answer it). */
+    static std::function<int (juce::PopupMenu&)> menuHook;
 
     /** The outline of the source's icon, empty while the widget kit has installed no icons. */
     virtual juce::Path getIconPath();

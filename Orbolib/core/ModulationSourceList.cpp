@@ -2,6 +2,7 @@
 #include "MenuIcons.h"
 #include "ModulationConnection.h"
 #include "ModulationSource.h"
+#include "ModulationTarget.h"
 
 juce::Array<ModulationSource*> ModulationConnectionSource::getSources()
 {
@@ -43,7 +44,34 @@ ModulationSource* ModulationSourceList::findSourceById (const juce::String& id)
     return nullptr;
 }
 
-void ModulationSourceList::addSourcesToMenu (juce::PopupMenu&, int, ModulationTarget*, int) {}
+void ModulationSourceList::addSourcesToMenu (juce::PopupMenu& menu, int listIndex, ModulationTarget* target,
+                                             int targetIndex)
+{
+    using Ids = ModulationTarget::MenuIds;
+    if (target == nullptr || listIndex < 0 || listIndex >= Ids::maxLists)
+        return;
+
+    for (int b = 0; b < juce::jmin (getNumSources(), Ids::maxSourcesPerList); ++b)
+    {
+        auto* source = getSource (b);
+        if (source == nullptr)
+            continue;
+
+        const int id = (listIndex + 1) * Ids::listStep + b;
+
+        if (target->findConnection (source, targetIndex) != nullptr)
+        {
+            juce::PopupMenu connected;
+            connected.addItem (id, "remove connection", true, false, MenuIcons::create ("delete"));
+            menu.addSubMenu (source->getName(), connected, true, MenuIcons::create ("star"));
+        }
+        else
+        {
+            const bool allowed = target->listIfCanConnect (source) != nullptr;
+            menu.addItem (id, source->getName(), allowed, false, MenuIcons::create ("star"));
+        }
+    }
+}
 
 ModulationSource* ModulationSourceList::createSourceFromXml (const juce::XmlElement*, juce::UndoManager*)
 {

@@ -32,7 +32,8 @@ public:
     /** The last source that answers to the id, or null. */
     virtual ModulationSource* findSourceById (const juce::String& id);
 
-    /** Menu entries come with the modulation menu; nothing is added yet. */
+    /** One entry per source (up to the menu's limit): a connected source is a submenu "remove
+        connection", any other an item, enabled when the target accepts it. */
     virtual void addSourcesToMenu (juce::PopupMenu& menu, int listIndex, ModulationTarget* target,
                                    int targetIndex);
 

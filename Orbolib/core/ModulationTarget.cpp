@@ -1,5 +1,8 @@
 #include "ModulationTarget.h"
 #include "DeferredDeleter.h"
+#include "HistorySource.h"
+#include "LockSource.h"
+#include "MenuIcons.h"
 #include "ModulationConnection.h"
 #include "ModulationList.h"
 #include "ModulationSource.h"
@@ -288,4 +291,139 @@ void ModulationTarget::contextChanged (ModulationInfo&)
     // A chain element gets its context only after it has read itself.
     if (pendingModulations != nullptr && getModulationList() != nullptr && !sourceLists.isEmpty())
         resolveModulations (pendingFlags, nullptr);
+}
+
+void ModulationTarget::addModulationMenuItems (juce::PopupMenu& menu, int targetIndex)
+{
+    if (getModulationList() != nullptr && !sourceLists.isEmpty())
+    {
+        menu.addSectionHeader ("modulation");
+
+        for (int i = 0; i < juce::jmin (sourceLists.size(), MenuIds::maxLists); ++i)
+        {
+            auto* list = sourceLists.getUnchecked (i);
+            if (list == nullptr || list->getNumSources() < 1)
+                continue;
+
+            juce::PopupMenu sources;
+            list->addSourcesToMenu (sources, i, this, targetIndex);
+            menu.addSubMenu (list->getName(), sources, true, MenuIcons::create (list->getIconName()));
+        }
+    }
+
+    for (int j = 0; j < juce::jmin (factories.size(), MenuIds::maxFactories); ++j)
+    {
+        if (j == 0)
+            menu.addSectionHeader ("create new source");
+
+        if (auto* factory = factories.getUnchecked (j))
+            menu.addItem ((j + 1) * MenuIds::factoryStep, factory->getMenuName(), true, false,
+                          factory->getIcon());
+    }
+}
+
+bool ModulationTarget::handleModulationMenuResult (int chosen, juce::Component* component, int targetIndex)
+{
+    if (chosen < MenuIds::firstSource || chosen >= MenuIds::callerAgain)
+        return false;
+
+    if (chosen < MenuIds::firstFactory)
+    {
+        const int listIndex = chosen / MenuIds::listStep - 1;
+        if (auto* list = sourceLists[listIndex])
+            connectFromMenu (*list, chosen % MenuIds::listStep, component, targetIndex);
+    }
+    else if (getModulationList() != nullptr)
+    {
+        if (auto* factory = factories[chosen / MenuIds::factoryStep - 1])
+            createFromMenu (*factory, chosen % MenuIds::factoryStep, component, targetIndex);
+    }
+
+    return true;
+}
+
+void ModulationTarget::connectFromMenu (ModulationSourceList& list, int sourceIndex,
+                                        juce::Component* component, int targetIndex)
+{
+    auto* source = list.getSource (sourceIndex);
+    if (source == nullptr)
+        return;
+
+    // Only a connection at this index was offered for removal; one at another index stays.
+    if (auto* existing = findConnection (source, targetIndex))
+    {
+        auto* history = beginTransaction ("remove modulation", component);
+        const juce::ScopedLock sl (findLock (component));
+        existing->removeToTrash (history);
+        return;
+    }
+
+    auto* history = beginTransaction ("add modulation", component);
+    ModulationConnection* made = nullptr;
+    {
+        const juce::ScopedLock sl (findLock (component));
+        made = createConnection (source, targetIndex, history);
+    }
+
+    if (made != nullptr)
+        connectedFromMenu();
+    else if (history != nullptr)
+        history->undoCurrentTransactionOnly();
+}
+
+void ModulationTarget::createFromMenu (ModulationSourceFactory& factory, int choice,
+                                       juce::Component* component, int targetIndex)
+{
+    // Held weakly: the factory may ask the user which kind to make, and meanwhile the editor,
+    // this target or the editor's history can go.
+    juce::WeakReference<OrboHistory> history (beginTransaction ("add modulation", component));
+    juce::WeakReference<ModulationTarget> self (this);
+    juce::Component::SafePointer<juce::Component> from (component);
+    auto* source = factory.create (choice, this, component);
+    if (source == nullptr)
+        return;
+
+    // A closed editor's lock would be the default one, which audio does not hold: no connection.
+    // The history's undo takes the lock the history was given.
+    if (self == nullptr || (component != nullptr && from == nullptr))
+    {
+        if (auto* h = history.get())
+        {
+            const juce::ScopedLock sl (h->getLock());
+            h->undoCurrentTransactionOnly();
+        }
+        return;
+    }
+
+    source->setOwned (true);
+
+    ModulationConnection* made = nullptr;
+    {
+        const juce::ScopedLock sl (findLock (component));
+        made = createConnection (source, targetIndex, history.get());
+
+        // Taking the source back changes the list audio walks, so it happens under the lock too;
+        // without a history nothing else would take it back.
+        if (made == nullptr)
+        {
+            if (auto* h = history.get())
+                h->undoCurrentTransactionOnly();
+            else
+            {
+                source->moveToList (nullptr, -1, nullptr);
+                DeferredDeleter::deleteWhenUnused (source);
+            }
+        }
+    }
+
+    if (made != nullptr)
+        connectedFromMenu();
+}
+
+void ModulationTarget::connectedFromMenu()
+{
+    if (auto* list = getModulationList())
+        list->showConnectionsOf (this);
+
+    sendChangeMessage();
 }

@@ -78,6 +78,37 @@ public:
     juce::Array<ModulationConnection*> createConnections (const juce::Array<ModulationSource*>& sources,
                                                           int targetIndex, juce::UndoManager* um);
 
+    /**
+        Ids of the modulation menu. Below sources they belong to the caller, as do those from
+        callerAgain on. An existing source is (list + 1) * listStep + index, a new one from a
+        factory (factory + 1) * factoryStep + choice; lists past maxLists and sources past
+        maxSourcesPerList are left out of the menu, so that no two entries share an id.
+    */
+    struct MenuIds
+    {
+        static constexpr int listStep = 100;
+        static constexpr int maxLists = 9;
+        static constexpr int maxSourcesPerList = 100;
+        static constexpr int firstSource = listStep;
+        static constexpr int factoryStep = 1000;
+        static constexpr int firstFactory = factoryStep;
+        static constexpr int callerAgain = 1000000;
+        static constexpr int maxFactories = callerAgain / factoryStep - 1;
+    };
+
+    /** Adds the "modulation" section (a submenu per source list with sources) and the "create new
+        source" section (an item per factory). */
+    void addModulationMenuItems (juce::PopupMenu& menu, int targetIndex);
+
+    /**
+        Applies a result of a menu that addModulationMenuItems filled: an existing source is
+        connected at the index, or disconnected when it is connected there already; a factory's
+        source is made and connected. Answers whether the id was the modulation part's; the
+        caller's ids are ignored. Connections change under the processing lock found from the
+        component, in one "add modulation" or "remove modulation" step of its history.
+    */
+    bool handleModulationMenuResult (int chosen, juce::Component* component, int targetIndex);
+
     /** The modulation list when it accepts the source for this target, else null. */
     ModulationList* listIfCanConnect (ModulationSource* source) const;
 
@@ -109,6 +140,14 @@ protected:
 
 private:
     friend class ModulationConnection;
+
+    void connectFromMenu (ModulationSourceList& list, int sourceIndex, juce::Component* component,
+                          int targetIndex);
+    void createFromMenu (ModulationSourceFactory& factory, int choice, juce::Component* component,
+                         int targetIndex);
+
+    /** The change after a connection was made from the menu: the list shows this target's connections. */
+    void connectedFromMenu();
 
     /** Room in both registration arrays for each connection joined to the target. */
     void reserveRegistrations();

@@ -379,24 +379,52 @@ juce::Component* Parameter::createComponent()
     return factory != nullptr ? factory (*this) : nullptr;
 }
 
+int Parameter::popupOptionId (int index)
+{
+    // The modulation part owns the ids in between: an option there would connect a source.
+    constexpr int below = ModulationTarget::MenuIds::firstSource - 1;
+    return index < below ? index + 1 : ModulationTarget::MenuIds::callerAgain + index - below;
+}
+
+int Parameter::popupOptionIndex (int id)
+{
+    constexpr int below = ModulationTarget::MenuIds::firstSource - 1;
+    if (id >= 1 && id <= below)
+        return id - 1;
+
+    if (id >= ModulationTarget::MenuIds::callerAgain)
+        return id - ModulationTarget::MenuIds::callerAgain + below;
+
+    return -1;
+}
+
 juce::PopupMenu Parameter::createPopupMenu (ParameterControl& control)
 {
     juce::PopupMenu menu;
-    addOptionsToMenu (menu, 0);
+    const auto* current = getCurrentOption();
+
+    for (int i = 0; i < options.size(); ++i)
+        menu.addItem (popupOptionId (i), options[i]->getName(), true, options[i] == current);
+
     menu.addSeparator();
 
     if (control.getControlledParameters().size() >= 2)
         menu.addSectionHeader (getName() + ":");
 
+    addModulationMenuItems (menu, control.getModulationTargetIndex());
     return menu;
 }
 
 void Parameter::handlePopupMenuResult (ParameterControl& control, int result)
 {
-    if (result < 1 || result > options.size())
+    if (handleModulationMenuResult (result, dynamic_cast<juce::Component*> (&control),
+                                    control.getModulationTargetIndex()))
         return;
 
-    auto* option = options[result - 1];
+    auto* option = options[popupOptionIndex (result)];
+    if (option == nullptr)
+        return;
+
     control.rememberStartAll();
     currentOptionKey = option->getKey();
 

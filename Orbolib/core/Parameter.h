@@ -40,13 +40,18 @@ public:
         open while no lock is held. */
     virtual void showPopupMenu (ParameterControl& control);
 
-    /** The options (ids from 1), a separator, and a header "name:" when the control drives two or
-        more parameters. */
+    /** The options (ids from 1, from the 100th on from ModulationTarget::MenuIds::callerAgain), a
+        separator, a header "name:" when the control drives two or more parameters, then the
+        modulation sections at the control's target index. */
     virtual juce::PopupMenu createPopupMenu (ParameterControl& control);
 
-    /** Applies a result of createPopupMenu: an option's id sets that option on every parameter of
-        the control, as one gesture. */
+    /** Applies a result of createPopupMenu: the modulation part takes its ids first; an option's id
+        sets that option on every parameter of the control, as one gesture. */
     virtual void handlePopupMenuResult (ParameterControl& control, int result);
+
+    /** The popup menu's id of the option at the index, and the index of an id (−1 for none). */
+    static int popupOptionId (int index);
+    static int popupOptionIndex (int id);
 
     /** An empty hook for kinds that want to style the sliders that show them. */
     virtual void configureSlider (juce::Slider&) {}

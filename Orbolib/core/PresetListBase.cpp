@@ -310,8 +310,10 @@ Preset* PresetListBase::saveWithChooser()
                            ? currentPreset->getFile()
                            : userFolder;
 
+    // The chooser is modal: the list's owner may delete it meanwhile.
+    const juce::WeakReference<PresetListBase> self (this);
     const auto chosen = saveChooser() ? saveChooser() (start) : chooseWithDialog (start);
-    if (chosen == juce::File())
+    if (self == nullptr || chosen == juce::File())
         return nullptr;
 
     return saveTo (chosen);
@@ -514,6 +516,13 @@ std::unique_ptr<Preset> PresetListBase::loadMenuResult (int result, const juce::
     if (undoManager == nullptr)
         return preset;
 
+    // The alert is modal: it must not show while the processing lock stalls the audio thread.
+    if (preset->failedToLoad())
+    {
+        ErrorAlert::show (preset->getLoadError());
+        return nullptr;
+    }
+
     undoManager->beginNewTransaction ("change preset");
     const juce::ScopedLock lock (findLock (component));
     applyPreset (std::move (preset), undoManager, XmlFlags::preset);
@@ -715,13 +724,21 @@ PresetListBase::UndoablePresetChange::UndoablePresetChange (PresetListBase& l, c
     l.writeXml (savedState.get(), XmlFlags::preset);
 }
 
+PresetListBase::UndoablePresetChange::UndoablePresetChange (PresetListBase& l, const juce::File& f,
+                                                            std::unique_ptr<Preset> loaded)
+    : UndoablePresetChange (l, f)
+{
+    preloaded = std::move (loaded);
+}
+
 bool PresetListBase::UndoablePresetChange::perform()
 {
     auto* l = list.get();
     if (l == nullptr)
         return true;
 
-    const bool applied = l->applyPreset (l->loadPresetFile (file), nullptr, XmlFlags::preset) != nullptr;
+    auto preset = preloaded != nullptr ? std::move (preloaded) : l->loadPresetFile (file);
+    const bool applied = l->applyPreset (std::move (preset), nullptr, XmlFlags::preset) != nullptr;
 
     // Only the first perform may fail (the history then records nothing): a failing redo, of a
     // file that broke since, would make juce::UndoManager drop the whole history.

@@ -68,6 +68,7 @@ public:
     /** Adds the listener once; later listeners are told first. */
     void addListener (PresetListListener* listener);
     void removeListener (PresetListListener* listener);
+    bool hasListener (PresetListListener* listener) const { return listeners.contains (listener); }
 
     const juce::String& getType() const { return type; }
     Preset* getCurrentPreset() const { return currentPreset.get(); }
@@ -194,6 +195,10 @@ public:
     public:
         UndoablePresetChange (PresetListBase& list, const juce::File& file);
 
+        /** The same with the file already read, so that the first perform reads nothing (callers
+            read outside the processing lock); redo reads the file again. */
+        UndoablePresetChange (PresetListBase& list, const juce::File& file, std::unique_ptr<Preset> loaded);
+
         /** False, so that nothing is recorded, when the file cannot be applied the first time. */
         bool perform() override;
         bool undo() override;
@@ -202,6 +207,7 @@ public:
         juce::WeakReference<PresetListBase> list;
         juce::File file;
         std::unique_ptr<juce::XmlElement> savedState;
+        std::unique_ptr<Preset> preloaded;
         bool performed = false;
     };
 

@@ -100,6 +100,8 @@ public:
     /** T's class name in lower case. */
     juce::String getItemTypeName() const override { return T::getXmlClassName().toLowerCase(); }
 
+    bool takesDroppedItem (AudioItem* item) const override { return dynamic_cast<T*> (item) != nullptr; }
+
     /** An item of type T is taken as it is; otherwise the tagged items decide. */
     bool canLoadDroppedPresets (DragPayload* payload) override
     {

@@ -33,6 +33,9 @@ public:
     int getExtent() const;
     int getNumItems() const { return items.size(); }
 
+    /** The item added at the index (the first added is 0), or null. */
+    juce::Component* getItem (int index) const { return items[index]; }
+
     /** Resizes along the axis to the content, or lays out again when the size already fits. */
     void updateSize();
 

@@ -31,9 +31,6 @@ public:
     ModulationConnection* createConnection (ModulationTarget* target, int targetIndex) override;
     ModulationSourceRenderer* createRenderer() override { return nullptr; }
 
-    /** The row editor comes with the widget kit; none yet. */
-    juce::Component* createGUI() override { return nullptr; }
-
     juce::String getIconName() const override { return "envelopefollower"; }
     juce::String getBaseTypeName() const override { return "envelopefollower"; }
 

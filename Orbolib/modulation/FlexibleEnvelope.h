@@ -101,7 +101,6 @@ public:
 
     /** Editors come with the widget kit; none yet. */
     juce::Component* createEditor() override { return nullptr; }
-    juce::Component* createGUI() override { return nullptr; }
     juce::Component* createRowComponent (int row, juce::Component* old);
 
     juce::String getSourceName() const override { return getName(); }

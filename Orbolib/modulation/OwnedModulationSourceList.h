@@ -8,7 +8,9 @@
 
 /**
     The common base of the source lists that own their sources as items (LFOs, envelopes,
-    followers). Each concrete list makes its own source class in createNewItem.
+    followers). Each concrete list makes its own source class in createNewItem. It is also the
+    model of a list box of its sources: each row is the source's row component, and a popup
+    click on a row offers the source's "remove".
 */
 class OwnedModulationSourceList : public TypedAudioItemList<ModulationSource>,
                                   public ModulationSourceList,
@@ -36,7 +38,8 @@ public:
     /** Each concrete list makes its own sources. */
     AudioItem* createNewItem (const juce::XmlElement*) override { return nullptr; }
 
-    /** A new default source at the end of the list, undoable in the component's history. */
+    /** A new default source at the end of the list, undoable in the component's history; it joins
+        under the processing lock found from the component. */
     virtual ModulationSource* createDefaultSource (juce::Component* component);
 
     ModulationSource* create (int, ModulationTarget*, juce::Component* component) override
@@ -48,6 +51,12 @@ public:
 
     /** A source of this list's kind read from the element and appended, or null. */
     ModulationSource* createSourceFromXml (const juce::XmlElement* element, juce::UndoManager* um) override;
+
+    // list-box model; message thread
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+    void listBoxItemDoubleClicked (int, const juce::MouseEvent&) override {}
 
     /** Makes every source's buffers ready for the block, last first. Audio thread. */
     void prepareBuffers (int numSamples);

@@ -375,9 +375,14 @@ TEST_F (ItemListFixture, theListRowsAndTheSelectedRowFill)
     list.selectedRowsChanged (1);
     EXPECT_TRUE (list.getItem (1)->isSelected());
 
+    // The row is whatever the kit installed; without the kit the model makes none.
+    EXPECT_EQ (std::unique_ptr<juce::Component> (list.refreshComponentForRow (0, false, nullptr)), nullptr);
+    AudioItem::setComponentFactory ([] (AudioItem& item) { return new juce::Component (item.getName()); });
+
     auto* existing = new juce::Component();
     EXPECT_EQ (list.refreshComponentForRow (7, false, existing), existing);
     std::unique_ptr<juce::Component> row (list.refreshComponentForRow (0, false, existing));
+    AudioItem::setComponentFactory (nullptr);
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->getName(), "a");
 }

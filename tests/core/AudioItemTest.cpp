@@ -1,4 +1,5 @@
 #include "AudioItemTestTypes.h"
+#include "Orbolib/core/ErrorAlert.h"
 #include "Orbolib/core/DeferredDeleter.h"
 #include "Orbolib/core/Preset.h"
 #include "TestHelpers.h"
@@ -220,7 +221,7 @@ TEST_F (AudioItemFixture, aRemovedItemIsSelectedAloneAgainAfterUndoAndRedoTakesI
     EXPECT_EQ (list.getSelection().getNumSelected(), 0);
 }
 
-TEST_F (AudioItemFixture, replacingByADropAppendsTheNewItemAndUndoBringsTheOldBack)
+TEST_F (AudioItemFixture, replacingByADropAppendsTheNewItemAndOneUndoLeavesOnlyTheOld)
 {
     add ("a");
     auto* old = add ("b");
@@ -244,19 +245,34 @@ TEST_F (AudioItemFixture, replacingByADropAppendsTheNewItemAndUndoBringsTheOldBa
     EXPECT_EQ (history.getUndoDescription(), "replace b");
 
     history.undoLast();
-    EXPECT_EQ (namesOf (list), "a b c dropped") << "the new item is not part of the transaction";
+    EXPECT_EQ (namesOf (list), "a b c") << "the new item is made in the transaction";
+
+    history.redoLast();
+    EXPECT_EQ (namesOf (list), "a c dropped");
 }
 
-TEST_F (AudioItemFixture, aDropWhoseDocumentIsRefusedReplacesTheItemByADefaultOne)
+TEST_F (AudioItemFixture, aDropWhoseDocumentIsRefusedReplacesNothingAndShowsTheError)
 {
+    juce::StringArray alerts;
+    const auto previous = ErrorAlert::setHandler ([&] (const juce::String& m) { alerts.add (m); });
+
     auto* old = add ("a");
     TempXmlFile tooDeep (deeplyNestedXml());
-    TestPayload payload;
-    payload.history = &history;
-    payload.addTagged (tooDeep.getFile(), "audioitem");
+    TempXmlFile broken ("<audioitem name=\"x\"");
+    for (auto* file : {&tooDeep, &broken})
+    {
+        TestPayload payload;
+        payload.history = &history;
+        payload.addTagged (file->getFile(), "audioitem");
 
-    old->replaceFromDrop (0, 0, payload.fill());
-    EXPECT_EQ (namesOf (list), "new");
+        old->replaceFromDrop (0, 0, payload.fill());
+        EXPECT_EQ (namesOf (list), "a");
+        EXPECT_FALSE (history.canUndo());
+    }
+
+    ErrorAlert::setHandler (previous);
+    ASSERT_EQ (alerts.size(), 2);
+    EXPECT_TRUE (alerts[0].contains (tooDeep.getFile().getFileName()));
 }
 
 TEST_F (AudioItemFixture, dragInterestNeedsATaggedItemOfTheItemsTag)
@@ -297,17 +313,6 @@ TEST_F (AudioItemFixture, aPresetOfAnItemIsItsOwnElementWrittenWithTheFlags)
     other.applyPreset (nullptr, preset.get(), nullptr, XmlFlags::preset);
     EXPECT_EQ (other.getName(), "renamed") << "applying a preset reads its element";
     EXPECT_TRUE (other.isSoloed());
-}
-
-TEST_F (AudioItemFixture, theRowIsAStandInThatFollowsTheItem)
-{
-    auto* item = add ("kick");
-    std::unique_ptr<juce::Component> row (item->createComponent());
-    std::unique_ptr<juce::Component> editor (item->createContextEditor());
-    ASSERT_NE (row, nullptr);
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (row->getName(), "kick");
-    EXPECT_EQ (item->getContextEditorText(), "kick");
 }
 
 // Voices read items without a lock; every deletion of an item waits until none holds it.

@@ -1,9 +1,16 @@
 #include "HostileXml.h"
+#include "TestDataFolders.h"
 
 #include "Orbolib/core/GuardedReader.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -567,6 +574,39 @@ TEST (GuardedReader, readsFilesAndMemoryBlocks)
     const auto truncated = literalBytes ("[\"\xc3\"]");
     ASSERT_TRUE (temp.getFile().replaceWithData (truncated.data(), truncated.size()));
     EXPECT_TRUE (GuardedReader::parseJson (temp.getFile(), result).getErrorMessage().contains ("UTF-8"));
+}
+
+TEST (GuardedReader, aPathNamingAPipeOrAFolderIsRefusedAtOnce)
+{
+    // A dropped browser entry or a preset folder can name a pipe: opening it would wait for a
+    // writer for ever, on the message thread.
+    TestDataFolders folders;
+    const auto pipe = folders.user.getChildFile ("pipe.xml");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& path : {pipe, folders.user})
+    {
+        SCOPED_TRACE (path.getFullPathName());
+        auto read = std::async (std::launch::async,
+                                [path]
+                                {
+                                    juce::String error;
+                                    const bool refused = GuardedReader::parseXml (path, &error) == nullptr;
+                                    juce::var json;
+                                    return refused && GuardedReader::parseJson (path, json).failed() &&
+                                           error.contains (path.getFullPathName());
+                                });
+
+        if (read.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            // Let the blocked open go on, so that the test ends.
+            ADD_FAILURE() << "the read waited on the pipe";
+            for (int i = 0; i < 2; ++i)
+                if (const int fd = ::open (path.getFullPathName().toRawUTF8(), O_WRONLY); fd >= 0)
+                    ::close (fd);
+        }
+        EXPECT_TRUE (read.get());
+    }
 }
 
 TEST (GuardedReader, jsonNumbersTooLongForJuceAreRefusedOthersReadExactly)

@@ -437,6 +437,47 @@ TEST_F (PresetListFixture, fileBrokenAfterTheMenuWasBuiltIsNotApplied)
     EXPECT_FALSE (history.canUndo());
 }
 
+TEST_F (PresetListFixture, aBrokenMenuChoiceAlertsWhileTheLockIsFree)
+{
+    const auto file = writePreset (userFolder().getChildFile ("a.xml"), "presettarget", 4);
+    auto list = makeList();
+    juce::PopupMenu menu;
+    juce::StringArray files;
+    list->buildMenu (menu, files, 1);
+    writeFile (file, "<presettarget type=\"presettarget\"><");
+
+    LockHolder holder;
+    juce::Component child;
+    holder.addAndMakeVisible (child);
+
+    // The alert is modal: the audio thread would wait on the lock as long as it shows.
+    juce::Array<bool> lockedDuringAlert;
+    const auto previous = ErrorAlert::setHandler (
+        [&] (const juce::String&)
+        {
+            bool entered = false;
+            std::thread probe (
+                [&]
+                {
+                    entered = holder.lock.tryEnter();
+                    if (entered)
+                        holder.lock.exit();
+                });
+            probe.join();
+            lockedDuringAlert.add (!entered);
+        });
+
+    OrboHistory history;
+    EXPECT_EQ (nullptr, list->loadMenuResult (1, files, 1, &history, &child));
+    ErrorAlert::setHandler (previous);
+
+    ASSERT_EQ (1, lockedDuringAlert.size());
+    EXPECT_FALSE (lockedDuringAlert[0]) << "the alert showed under the processing lock";
+    EXPECT_EQ (0, target.reads);
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_EQ (0, history.getNumActionsInCurrentTransaction());
+}
+
 TEST_F (PresetListFixture, menuResultAppliesUnderTheLockWithHistory)
 {
     const auto file = writePreset (userFolder().getChildFile ("a.xml"), "presettarget", 4);

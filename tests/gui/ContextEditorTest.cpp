@@ -1,6 +1,7 @@
 #include "Orbolib/gui/ContextEditor.h"
 #include "../core/AudioItemTestTypes.h"
-#include "Orbolib/core/AudioItemRowStandIn.h"
+#include "Orbolib/gui/AudioItemComp.h"
+#include "Orbolib/gui/WidgetKit.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ struct ContextFixture : ::testing::Test
 {
     ContextFixture()
     {
+        WidgetKit::install();
         manager.setCurrentScene (&frameScene);
         a = addAudioItem (list, "a");
         b = addAudioItem (list, "b");
@@ -21,8 +23,8 @@ struct ContextFixture : ::testing::Test
     AudioItem* shownItem()
     {
         pumpMessages();
-        auto* row = dynamic_cast<AudioItemRowStandIn*> (editor.getEditor());
-        return row != nullptr ? row->getItem() : nullptr;
+        auto* row = dynamic_cast<AudioItemComp*> (editor.getEditor());
+        return row != nullptr ? row->getAudioItem() : nullptr;
     }
 
     OrboHistory history;
