@@ -39,7 +39,7 @@ public:
     void choke() override { released = true; }
     void reset() override { released = false; }
     bool isFading() const override { return false; }
-    void start (const ClassicParameters*) override { released = false; }
+    void start (const VoiceParameterSet*) override { released = false; }
 
 private:
     const bool adds;

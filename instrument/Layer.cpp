@@ -1,6 +1,7 @@
 #include "instrument/Layer.h"
 #include "instrument/LayerList.h"
-#include "instrument/LayerVoiceStandIn.h"
+#include "instrument/LayerVoice.h"
+#include "instrument/SamplerSoundSourceProvider.h"
 #include "instrument/VoiceGroupList.h"
 
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
@@ -173,6 +174,10 @@ SoundSetup::~SoundSetup()
     provider->getSoundLink().removeListener (this);
     groupLink->removeListener (this);
 
+    for (auto& list : watchedSourceLists)
+        if (auto* l = list.get())
+            l->removeChangeListener (this);
+
     // A layer deleted without leaving its list (a list cleared without a history) got no
     // listChanged: its port must not stay in the array block processing walks.
     setPortListed (false);
@@ -185,7 +190,7 @@ SoundSetup::~SoundSetup()
 }
 
 //==============================================================================
-void SoundSetup::triggerLayer (int slot, const ClassicParameters* trigger) // audio thread
+void SoundSetup::triggerLayer (int slot, const VoiceParameterSet* trigger) // audio thread
 {
     // The active arrays stand for "audible": the mute flags change on the message thread unlocked.
     auto* group = getVoiceGroup();
@@ -221,12 +226,58 @@ int SoundSetup::getStartDelay() const
 
 Voice* SoundSetup::createVoice()
 {
-    return new LayerVoiceStandIn (*this);
+    watchSourceLists();
+    return new LayerVoice (*this);
 }
 
 void SoundSetup::prepareNewVoice (Voice& voice)
 {
     voice.reserveChainState();
+}
+
+void SoundSetup::watchSourceLists()
+{
+    for (auto* source : getUsedModulationSources())
+    {
+        auto* list = source->getCurrentList();
+        if (list == nullptr || List::isTrashList (list))
+            continue;
+
+        bool watched = false;
+        for (auto& w : watchedSourceLists)
+            watched = watched || w.get() == list;
+
+        if (!watched)
+        {
+            list->addChangeListener (this);
+            watchedSourceLists.add (list);
+        }
+    }
+}
+
+bool SoundSetup::isWatchedSourceList (juce::ChangeBroadcaster* source) const
+{
+    for (auto& w : watchedSourceLists)
+        if (auto* l = w.get(); l != nullptr && static_cast<juce::ChangeBroadcaster*> (l) == source)
+            return true;
+
+    return false;
+}
+
+void SoundSetup::poolNotified()
+{
+    // A source deleted without a history waits for the renderers that hold it; those live as
+    // long as their voice objects, so voices holding one are rebuilt without it.
+    bool holdsRemovedSource = false;
+    forEachVoice (
+        [&] (Voice& v)
+        {
+            if (auto* lv = dynamic_cast<LayerVoice*> (&v))
+                holdsRemovedSource = holdsRemovedSource || lv->holdsSourceOutsideItsList();
+        });
+
+    if (holdsRemovedSource)
+        rebuildVoices (false);
 }
 
 int SoundSetup::getPreferredVoiceCount()
@@ -345,6 +396,23 @@ void SoundSetup::prepare (int blockSize, double sampleRate)
 {
     if (auto* r = resources.get())
         predelay.addParameterListener (r);
+
+    if (sampleRate > 0.0)
+        preparedRate = sampleRate;
+
+    // New players are sized for the slice; the pooled ones grow here, not on the audio thread.
+    if (auto* sampler = dynamic_cast<SamplerSoundSourceProvider*> (provider.get()))
+        sampler->setMaximumSliceFrames (blockSize);
+
+    {
+        const ScopedInstrumentLock sl (resources.get());
+        forEachVoice (
+            [blockSize] (Voice& v)
+            {
+                if (auto* player = static_cast<LayerVoice&> (v).getSoundSource())
+                    player->prepare (blockSize);
+            });
+    }
 
     voiceFX->prepare (blockSize, sampleRate);
     layerFX->prepare (blockSize, sampleRate);
@@ -469,6 +537,12 @@ void SoundSetup::itemDropped (int, int, DragPayload* payload)
 
 void SoundSetup::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (isWatchedSourceList (source))
+    {
+        poolNotified();
+        return;
+    }
+
     if (source == static_cast<juce::ChangeBroadcaster*> (provider.get()))
         rebuildVoices (true);
 

@@ -46,7 +46,7 @@ public:
     //==============================================================================
     /** The pad's note-on when it has no group: starts a voice when the layer and its group are
         audible. Audio thread. */
-    void triggerLayer (int slot, const ClassicParameters* trigger);
+    void triggerLayer (int slot, const VoiceParameterSet* trigger);
 
     /** The note-off: reaches the group whether audible or not. Audio thread. */
     void releaseLayer (int slot);
@@ -69,6 +69,9 @@ public:
     */
     juce::WeakReference<AudioPort> getOutputTarget() const;
     void setCompensationDelay (int samples) { compensationDelay = samples; }
+
+    /** The rate of the last prepare (44100 before one). */
+    double getSampleRate() const noexcept { return preparedRate.load (std::memory_order_relaxed); }
     int getCompensationDelay() const { return compensationDelay; }
 
     /** Links the sound settings to the sound, undoably with an undo manager. */
@@ -167,6 +170,9 @@ private:
     void rebuildVoices (bool updateProvider);
     void reservePooledVoices();
     void prepareNewVoice (Voice& voice) override;
+    void poolNotified() override;
+    void watchSourceLists();
+    bool isWatchedSourceList (juce::ChangeBroadcaster* source) const;
     void setPortListed (bool listed);
     void migrateLegacyState (const juce::XmlElement& legacy, int xmlFlags, juce::UndoManager* undoManager);
 
@@ -183,7 +189,11 @@ private:
     std::unique_ptr<PresetList<Preset>> presetList;
     ChainGrowth chainGrowth{*this};
     int compensationDelay = 0;
+    std::atomic<double> preparedRate{44100.0};
     std::atomic<bool> playable{false};
+    // The lists of the sources the voices render: a source leaving one without a history is
+    // deleted once no voice renders it.
+    juce::Array<juce::WeakReference<List>> watchedSourceLists;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SoundSetup)
     JUCE_DECLARE_NON_COPYABLE (SoundSetup)

@@ -5,6 +5,8 @@
 #include "Orbolib/core/ChangeTransporter.h"
 #include "Orbolib/core/TypedAudioItemList.h"
 
+class PadVoiceHost;
+
 /**
     The layers of one pad: it keeps the active layers the pad triggers when it has no group,
     gathers their change messages for the pad, makes layers from templates and for dropped
@@ -41,6 +43,10 @@ public:
     void setPadVoiceGroup (VoiceGroup* group) { padVoiceGroup = group; }
     VoiceGroup* getPadVoiceGroup() const { return padVoiceGroup.get(); }
 
+    /** The pad whose layers these are, for the voices (rate, latency); null: none. */
+    void setPadVoiceHost (PadVoiceHost* host) noexcept { padVoiceHost = host; }
+    PadVoiceHost* getPadVoiceHost() const noexcept { return padVoiceHost; }
+
     ChangeTransporter& getTransporter() { return *transporter; }
     InstrumentResources* getResources() const { return resources.get(); }
 
@@ -64,6 +70,7 @@ private:
     juce::WeakReference<InstrumentResources> resources;
     juce::WeakReference<VoiceGroup> padVoiceGroup;
     std::unique_ptr<ChangeTransporter> transporter;
+    PadVoiceHost* padVoiceHost = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SoundSetups)
     JUCE_DECLARE_NON_COPYABLE (SoundSetups)

@@ -112,6 +112,29 @@ void SamplerSoundSource::letGo() noexcept
     playing = false;
 }
 
+double SamplerSoundSource::applyVoiceConstants (const ModulationTarget& target, double value,
+                                                bool* anyApplied) noexcept
+{
+    const bool constantsAdd = target.areConnectionsAdditive();
+    const float range = target.getDepthMax();
+
+    for (auto* vc : target.getVoiceConstantConnections())
+    {
+        auto* source = vc->getSource();
+        if (source == nullptr || source->isMuted())
+            continue;
+
+        const auto d = (double)vc->getDepthValue();
+        const auto v = (double)vc->value;
+        value = constantsAdd ? value + v * d : value * (v * d + 1.0 - (range != 0.0f ? d / range : 0.0));
+
+        if (anyApplied != nullptr)
+            *anyApplied = true;
+    }
+
+    return value;
+}
+
 void SamplerSoundSource::reset() noexcept
 {
     letGo();
@@ -140,25 +163,14 @@ void SamplerSoundSource::start (const VoiceParameterSet* parameters) noexcept //
         auto& target = *c.target;
         c.additive = target.isBaseAdditive();
 
-        const bool constantsAdd = target.areConnectionsAdditive();
-        const float range = target.getDepthMax();
         const auto identity = c.additive ? 0.0 : 1.0;
         const auto own = i == volumeCurve ? gainOf (*c.target) : usable (*c.target);
         auto value = c.additive ? identity + own : identity * own;
 
-        for (auto* vc : target.getVoiceConstantConnections())
-        {
-            auto* source = vc->getSource();
-            if (source == nullptr || source->isMuted())
-                continue;
-
-            const auto d = (double)vc->getDepthValue();
-            const auto v = (double)vc->value;
-            value = constantsAdd ? value + v * d : value * (v * d + 1.0 - (range != 0.0f ? d / range : 0.0));
-
-            if (i == sampleStartCurve)
-                sampleStartHasVoiceConstant = true;
-        }
+        bool anyConstant = false;
+        value = applyVoiceConstants (target, value, &anyConstant);
+        if (i == sampleStartCurve && anyConstant)
+            sampleStartHasVoiceConstant = true;
 
         c.constant = (float)value;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ModulationConnection;
+class ModulationTarget;
 class Parameter;
 class SamplerSoundSourceProvider;
 
@@ -63,6 +64,11 @@ public:
 
     /** Frames the per-frame buffers hold without growing. */
     int getCapacity() const noexcept { return (int)positions.size(); }
+
+    /** The value combined with the target's voice-constant connections of unmuted sources
+        (added, or multiplied by v × d + 1 − d / depthMax). */
+    static double applyVoiceConstants (const ModulationTarget& target, double value,
+                                       bool* anyApplied = nullptr) noexcept;
 
     /** The rate a tune value in semitones plays at. */
     static double rateOf (double semitones) noexcept;

@@ -6,7 +6,7 @@
 
 class VoiceGroup;
 class VoiceSource;
-struct ClassicParameters;
+class VoiceParameterSet;
 
 /**
     One sounding note of a voice group, made and pooled by its VoiceSource. A voice is started,
@@ -38,7 +38,7 @@ public:
     virtual bool isFading() const = 0;
 
     /** Begins playing with the pad's voice parameters (may be null). */
-    virtual void start (const ClassicParameters* trigger) = 0;
+    virtual void start (const VoiceParameterSet* parameters) = 0;
 
     /** Sizes the voice's per-voice chain state for its chain as it is now. Message thread,
         under the callback lock. */
@@ -61,6 +61,7 @@ protected:
 private:
     friend class VoiceGroup;
     friend class VoiceSource;
+    friend class PadVoice; // gives its layer voices its slot and group
     friend void finishVoice (Voice& voice);
 
     // Set by the group that starts the voice; the group finishes its voices before it goes, so

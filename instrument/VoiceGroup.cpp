@@ -34,7 +34,7 @@ bool VoiceGroup::isVoiceActive (const Voice* voice) const
     return std::find (activeVoices.begin(), activeVoices.end(), voice) != activeVoices.end();
 }
 
-void VoiceGroup::startVoiceOnNoteSlot (int slot, const ClassicParameters* trigger, VoiceSource& source)
+void VoiceGroup::startVoiceOnNoteSlot (int slot, const VoiceParameterSet* trigger, VoiceSource& source)
 {
     // Slot 128 would read past the table; a pad without a note has none.
     if (!juce::isPositiveAndBelow (slot, numNoteSlots))

@@ -38,7 +38,7 @@ public:
 
     //==============================================================================
     /** The pad's and the layer's note-on; a slot outside 0..127 starts nothing. Audio thread. */
-    void startVoiceOnNoteSlot (int slot, const ClassicParameters* trigger, VoiceSource& source);
+    void startVoiceOnNoteSlot (int slot, const VoiceParameterSet* trigger, VoiceSource& source);
 
     /** The note-off of a slot; slots outside 0..127 are ignored. Audio thread. */
     void releaseNoteSlot (int slot);

@@ -187,6 +187,7 @@ void VoiceSource::handleNotification()
 {
     deleteFinishedVoices();
     ensurePoolSize();
+    poolNotified();
 }
 
 int VoiceSource::getPoolSize() const

@@ -84,6 +84,9 @@ protected:
     /** Called on the message thread for voices about to join the pool, before any lock is taken. */
     virtual void prepareNewVoice (Voice& voice) { juce::ignoreUnused (voice); }
 
+    /** Called on the message thread after each requested top-up, outside every lock. */
+    virtual void poolNotified() {}
+
 private:
     void handleNotification() override;
 

@@ -3,7 +3,7 @@
 #include "instrument/InstrumentResources.h"
 #include "instrument/Layer.h"
 #include "instrument/LayerList.h"
-#include "instrument/LayerVoiceStandIn.h"
+#include "instrument/LayerVoice.h"
 #include "instrument/SoundSourceProvider.h"
 #include "instrument/VoiceGroupList.h"
 

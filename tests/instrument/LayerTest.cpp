@@ -256,7 +256,7 @@ TEST (Layer, ChainGrowthReservesEveryPooledVoice)
         bool all = true;
         layer->forEachVoice (
             [&] (Voice& v)
-            { all = all && dynamic_cast<LayerVoiceStandIn&> (v).getChainState().getElementCapacity() >= 1; });
+            { all = all && dynamic_cast<LayerVoice&> (v).getChainState().getElementCapacity() >= 1; });
         return all;
     };
     EXPECT_TRUE (pumpUntil (reserved, 5000));

@@ -84,7 +84,7 @@ public:
 
     bool isFading() const override { return fading; }
 
-    void start (const ClassicParameters*) override
+    void start (const VoiceParameterSet*) override
     {
         ++starts;
         delayLength = startDelay;

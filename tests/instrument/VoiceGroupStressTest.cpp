@@ -40,7 +40,7 @@ public:
     void reset() override { playing.store (false); }
     bool isFading() const override { return released; }
 
-    void start (const ClassicParameters*) override
+    void start (const VoiceParameterSet*) override
     {
         if (playing.exchange (true))
             ++doubleStarts;
