@@ -9,24 +9,9 @@ using namespace voiceFixtures;
 
 namespace
 {
-constexpr int shot = 0;
-constexpr int loop = 1;
-
-class LayerVoiceTest : public soundFixtures::SoundTestBase
+class LayerVoiceTest : public PadOfLayersTest
 {
 protected:
-    /** A sound of a ramp (channel 0 = frame + 1) in the instrument's pool. */
-    BriskoSound* addSound (int frames, int mode)
-    {
-        auto* s = new BriskoSound (rampFile ("ramp" + juce::String (++files) + ".wav", frames));
-        s->moveToList (&instrument.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, mode, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
-        return s;
-    }
-
-    SoundSetup* addLayer (int frames = 200000, int mode = loop) { return pad.addLayer (addSound (frames, mode)); }
-
     /** A logging source on the layer's pan (depth 0: it changes nothing), voices rebuilt. */
     LoggingSource& logOn (SoundSetup& layer)
     {
@@ -41,19 +26,6 @@ protected:
         pad.settle (layer);
         return *source;
     }
-
-    void TearDown() override
-    {
-        for (auto* layer : pad.layers.getTypedItems())
-            for (auto* p : layer->getProvider().getParameters())
-                p->removeAllConnections (nullptr);
-        SoundTestBase::TearDown();
-    }
-
-    VoiceInstrument instrument;
-    TestPad pad{instrument};
-    BlockRunner run{instrument};
-    int files = 0;
 };
 
 LayerVoice* layerVoiceOn (SoundSetup& layer, int slot)

@@ -10,23 +10,9 @@ using namespace voiceFixtures;
 
 namespace
 {
-constexpr int shot = 0;
-constexpr int loop = 1;
-
-class PadVoiceTest : public soundFixtures::SoundTestBase
+class PadVoiceTest : public PadOfLayersTest
 {
 protected:
-    BriskoSound* addSound (int frames, int mode)
-    {
-        auto* s = new BriskoSound (rampFile ("ramp" + juce::String (++files) + ".wav", frames));
-        s->moveToList (&instrument.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, mode, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
-        return s;
-    }
-
-    SoundSetup* addLayer (int frames = 200000, int mode = loop) { return pad.addLayer (addSound (frames, mode)); }
-
     /** Each listed child is listed once, by the pad voice it names as its parent. */
     void expectOneOwnerEach()
     {
@@ -45,10 +31,6 @@ protected:
             });
     }
 
-    VoiceInstrument instrument;
-    TestPad pad{instrument};
-    BlockRunner run{instrument};
-    int files = 0;
 };
 } // namespace
 

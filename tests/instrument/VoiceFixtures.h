@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayerFakes.h"
+#include "PlayerFixtures.h"
 #include "SoundFixtures.h"
 
 #include "TestHelpers.h"
@@ -305,4 +306,35 @@ inline bool allLayerVoicesFree (TestPad& pad)
             return false;
     return true;
 }
+/** A pad of layers on the fake instrument, each layer playing a ramp (channel 0 = frame + 1). */
+class PadOfLayersTest : public soundFixtures::SoundTestBase
+{
+protected:
+    static constexpr int shot = 0;
+    static constexpr int loop = 1;
+
+    BriskoSound* addSound (int frames, int mode)
+    {
+        auto* s = new BriskoSound (rampFile ("ramp" + juce::String (++files) + ".wav", frames));
+        s->moveToList (&instrument.soundPool, -1, nullptr);
+        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, mode, false, 0.0),
+                                 XmlFlags::soundSetupPreset);
+        return s;
+    }
+
+    SoundSetup* addLayer (int frames = 200000, int mode = loop) { return pad.addLayer (addSound (frames, mode)); }
+
+    void TearDown() override
+    {
+        for (auto* layer : pad.layers.getTypedItems())
+            for (auto* p : layer->getProvider().getParameters())
+                p->removeAllConnections (nullptr);
+        SoundTestBase::TearDown();
+    }
+
+    VoiceInstrument instrument;
+    TestPad pad{instrument};
+    BlockRunner run{instrument};
+    int files = 0;
+};
 } // namespace voiceFixtures
