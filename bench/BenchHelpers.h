@@ -7,6 +7,7 @@
 #include "Orbolib/fx/MultiFXChain.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <chrono>
 #include <cmath>
@@ -35,6 +36,22 @@ inline SSE2Buffer noiseBlock (int frames, unsigned seed = 1)
 }
 
 /** Two slow sines: the first lane sinAmplitude x sin (0.013 k), the second cosAmplitude x cos (0.021 k). */
+/** A 32-bit float stereo WAV of uniform noise in -1..1, the same for the same seed. */
+inline void writeNoiseWav (const juce::File& file, int frames, double rate, unsigned seed)
+{
+    juce::AudioBuffer<float> noise (2, frames);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            noise.setSample (c, i, value (random));
+
+    juce::WavAudioFormat wav;
+    auto* out = new juce::FileOutputStream (file);
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out, rate, 2, 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (noise, 0, frames);
+}
+
 inline SSE2Buffer sineBlock (int frames, double cosAmplitude, double sinAmplitude)
 {
     SSE2Buffer block (frames);

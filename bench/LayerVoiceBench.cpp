@@ -57,18 +57,7 @@ struct LayerVoiceFixture
 {
     explicit LayerVoiceFixture (int numVoices)
     {
-        juce::AudioBuffer<float> noise (2, sampleFrames);
-        std::mt19937 random (5);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < sampleFrames; ++i)
-                noise.setSample (c, i, value (random));
-
-        juce::WavAudioFormat wav;
-        auto* out = new juce::FileOutputStream (file.getFile());
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out, rate, 2, 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (noise, 0, sampleFrames);
-        writer.reset();
+        bench::writeNoiseWav (file.getFile(), sampleFrames, rate, 5);
 
         resources.prepare (blockFrames, rate);
         auto* sound = new BriskoSound (file.getFile());

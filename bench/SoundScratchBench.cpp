@@ -16,19 +16,7 @@ struct ScratchFixture
 {
     ScratchFixture()
     {
-        juce::AudioBuffer<float> noise (2, 2 * (int)rate);
-        std::mt19937 random (3);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < noise.getNumSamples(); ++i)
-                noise.setSample (c, i, value (random));
-
-        juce::WavAudioFormat wav;
-        auto* out = new juce::FileOutputStream (file.getFile());
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out, rate, 2, 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples());
-        writer.reset();
+        bench::writeNoiseWav (file.getFile(), 2 * (int)rate, rate, 3);
 
         sound = std::make_unique<BriskoSound> (file.getFile());
         sound->prepare (sliceFrames, rate);
