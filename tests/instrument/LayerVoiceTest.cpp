@@ -64,10 +64,7 @@ TEST_F (LayerVoiceTest, predelaysStartTheSoundAtTheirFrame)
         TestPad p (in);
         BlockRunner r (in);
 
-        auto* s = new BriskoSound (rampFile ("ramp.wav", 60000));
-        s->moveToList (&in.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, loop, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
+        auto* s = addSoundTo (in, 60000, loop);
         auto* layer = p.addLayer (s);
         layer->setCompensationDelay (c.compensation);
         p.useGroup (&in.addGroup (8));
@@ -122,10 +119,7 @@ TEST_F (LayerVoiceTest, releasesReachTheRenderersAtTheirFrame)
         TestPad p (in);
         BlockRunner r (in);
 
-        auto* s = new BriskoSound (rampFile ("ramp.wav", 60000));
-        s->moveToList (&in.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, loop, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
+        auto* s = addSoundTo (in, 60000, loop);
         auto* layer = p.addLayer (s);
         auto* source = in.loggers.addSource();
         auto* connection = layer->getProvider().getPan().createConnection (source, 0, nullptr);
@@ -241,10 +235,7 @@ TEST_F (LayerVoiceTest, predelaysEndingAtSliceEdgesLoseAndRepeatNoFrame)
         VoiceInstrument in;
         TestPad p (in);
         BlockRunner r (in);
-        auto* s = new BriskoSound (rampFile ("ramp.wav", 60000));
-        s->moveToList (&in.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, loop, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
+        auto* s = addSoundTo (in, 60000, loop);
         auto* layer = p.addLayer (s);
         layer->setCompensationDelay (c.predelay);
         auto& track = r.watch (*layer);
@@ -500,10 +491,7 @@ TEST_F (LayerVoiceTest, aConnectedPortGetsTheSecondValueFirstAndBothChannelsMark
         VoiceInstrument in;
         TestPad p (in);
         BlockRunner r (in);
-        auto* s = new BriskoSound (rampFile ("ramp.wav", c.soundFrames));
-        s->moveToList (&in.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, c.mode, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
+        auto* s = addSoundTo (in, c.soundFrames, c.mode);
         auto* layer = p.addLayer (s);
         auto* port = layer->getPort();
         ASSERT_NE (port, nullptr);

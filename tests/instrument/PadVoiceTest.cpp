@@ -223,13 +223,8 @@ TEST_F (PadVoiceTest, anLfoDeletedWithoutAHistoryMidNoteIsFreedAfterTheVoice)
     auto& group = instrument.addGroup (8);
     pad.useGroup (&group);
 
-    auto* lfo = dynamic_cast<LFO*> (instrument.lfos.createNewItem (nullptr));
+    auto* lfo = connectLfoToPan (instrument, pad, *layer);
     ASSERT_NE (lfo, nullptr);
-    lfo->moveToList (&instrument.lfos, -1, nullptr);
-    lfo->prepare (512, 44100.0);
-    auto* c = layer->getProvider().getPan().createConnection (lfo, 0, nullptr);
-    ASSERT_NE (c, nullptr);
-    pad.settle (*layer);
     juce::WeakReference<LFO> weak (lfo);
 
     pad.trigger (71);
@@ -287,12 +282,8 @@ TEST_F (PadVoiceTest, anLfoDeletedWithoutAHistoryWhileNoNoteSoundsIsFreed)
     auto& group = instrument.addGroup (8);
     pad.useGroup (&group);
 
-    auto* lfo = dynamic_cast<LFO*> (instrument.lfos.createNewItem (nullptr));
+    auto* lfo = connectLfoToPan (instrument, pad, *layer);
     ASSERT_NE (lfo, nullptr);
-    lfo->moveToList (&instrument.lfos, -1, nullptr);
-    lfo->prepare (512, 44100.0);
-    ASSERT_NE (layer->getProvider().getPan().createConnection (lfo, 0, nullptr), nullptr);
-    pad.settle (*layer);
     juce::WeakReference<LFO> weak (lfo);
 
     // A note that ended before the deletion: only pooled voices hold renderers now.
@@ -338,20 +329,13 @@ TEST_F (PadVoiceTest, aLayerWhoseFinishedVoiceAskedForACheckCanGoBeforeTheCheck)
         VoiceInstrument in;
         TestPad p (in);
         BlockRunner r (in);
-        auto* s = new BriskoSound (rampFile ("ramp.wav", 200000));
-        s->moveToList (&in.soundPool, -1, nullptr);
-        soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, loop, false, 0.0),
-                                 XmlFlags::soundSetupPreset);
+        auto* s = addSoundTo (in, 200000, loop);
         auto* doomed = p.addLayer (s);
         auto& group = in.addGroup (8);
         p.useGroup (&group);
 
-        auto* lfo = dynamic_cast<LFO*> (in.lfos.createNewItem (nullptr));
+        auto* lfo = connectLfoToPan (in, p, *doomed);
         ASSERT_NE (lfo, nullptr);
-        lfo->moveToList (&in.lfos, -1, nullptr);
-        lfo->prepare (512, 44100.0);
-        ASSERT_NE (doomed->getProvider().getPan().createConnection (lfo, 0, nullptr), nullptr);
-        p.settle (*doomed);
         juce::WeakReference<SoundSetup> weakLayer (doomed);
         juce::WeakReference<LFO> weakLfo (lfo);
 

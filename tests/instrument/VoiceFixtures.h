@@ -14,6 +14,7 @@
 
 #include "Orbolib/core/ModulationConnection.h"
 #include "Orbolib/frame/AudioPort.h"
+#include "Orbolib/modulation/LFO.h"
 #include "Orbolib/modulation/OwnedModulationSourceList.h"
 
 #include <array>
@@ -313,13 +314,32 @@ protected:
     static constexpr int shot = 0;
     static constexpr int loop = 1;
 
-    BriskoSound* addSound (int frames, int mode)
+    BriskoSound* addSound (int frames, int mode) { return addSoundTo (instrument, frames, mode); }
+
+    /** A sound of a ramp in another instrument's pool: cases that each want a fresh instrument. */
+    BriskoSound* addSoundTo (VoiceInstrument& into, int frames, int mode)
     {
         auto* s = new BriskoSound (rampFile ("ramp" + juce::String (++files) + ".wav", frames));
-        s->moveToList (&instrument.soundPool, -1, nullptr);
+        s->moveToList (&into.soundPool, -1, nullptr);
         soundFixtures::readInto (*s, playerFixtures::soundXml (0.0f, 1.0f, 0.0f, 1.0f, mode, false, 0.0),
                                  XmlFlags::soundSetupPreset);
         return s;
+    }
+
+    /** A prepared LFO of the instrument's list on the layer's pan; null when it cannot connect. */
+    static LFO* connectLfoToPan (VoiceInstrument& into, TestPad& onPad, SoundSetup& layer)
+    {
+        auto* lfo = dynamic_cast<LFO*> (into.lfos.createNewItem (nullptr));
+        if (lfo == nullptr)
+            return nullptr;
+
+        lfo->moveToList (&into.lfos, -1, nullptr);
+        lfo->prepare (512, 44100.0);
+        if (layer.getProvider().getPan().createConnection (lfo, 0, nullptr) == nullptr)
+            return nullptr;
+
+        onPad.settle (layer);
+        return lfo;
     }
 
     SoundSetup* addLayer (int frames = 200000, int mode = loop) { return pad.addLayer (addSound (frames, mode)); }
