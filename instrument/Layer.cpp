@@ -219,9 +219,9 @@ int SoundSetup::getStartDelay() const
     auto* r = resources.get();
     auto target = getOutputTarget();
     if (r == nullptr || target == nullptr)
-        return compensationDelay;
+        return getCompensationDelay();
 
-    return compensationDelay + juce::jmax (0, r->getOutputTargetLatency (*target));
+    return getCompensationDelay() + juce::jmax (0, r->getOutputTargetLatency (*target));
 }
 
 Voice* SoundSetup::createVoice()

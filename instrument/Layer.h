@@ -16,6 +16,7 @@
 #include "Orbolib/fx/Bus.h"
 #include "Orbolib/fx/MultiFXChain.h"
 
+#include <atomic>
 #include <memory>
 
 class SoundSetups;
@@ -68,11 +69,15 @@ public:
         thread, where the walked outputs change only under the callback lock it holds.
     */
     juce::WeakReference<AudioPort> getOutputTarget() const;
-    void setCompensationDelay (int samples) { compensationDelay = samples; }
+    /** Written on the message thread while voices read it. */
+    void setCompensationDelay (int samples) noexcept
+    {
+        compensationDelay.store (samples, std::memory_order_relaxed);
+    }
 
     /** The rate of the last prepare (44100 before one). */
     double getSampleRate() const noexcept { return preparedRate.load (std::memory_order_relaxed); }
-    int getCompensationDelay() const { return compensationDelay; }
+    int getCompensationDelay() const noexcept { return compensationDelay.load (std::memory_order_relaxed); }
 
     /** Links the sound settings to the sound, undoably with an undo manager. */
     void setSound (AudioItem* sound, juce::UndoManager* undoManager);
@@ -188,7 +193,7 @@ private:
     std::unique_ptr<GroupLink> groupLink;
     std::unique_ptr<PresetList<Preset>> presetList;
     ChainGrowth chainGrowth{*this};
-    int compensationDelay = 0;
+    std::atomic<int> compensationDelay{0};
     std::atomic<double> preparedRate{44100.0};
     std::atomic<bool> playable{false};
     // The lists of the sources the voices render: a source leaving one without a history is

@@ -64,7 +64,7 @@ private:
 class PadGridHost
 {
 public:
-    virtual ~PadGridHost() = default;
+    virtual ~PadGridHost() { masterReference.clear(); }
 
     virtual PadNoteMap& getNoteMap() = 0;
 

@@ -82,7 +82,12 @@ void OrboStudioFrame::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     if (auto* port = midiInputPort.get())
     {
-        midi.swapWith (port->getMidiBuffer());
+        // Copied, not swapped: a swap would hand the port the host's storage every other block,
+        // and the editor's queued notes would grow it on the audio thread.
+        auto& portMidi = port->getMidiBuffer();
+        portMidi.clear();
+        for (const auto event : midi) // negative times too, which addEvents would skip
+            portMidi.addEvent (event.data, event.numBytes, event.samplePosition);
         port->markWritten();
     }
 

@@ -3,6 +3,60 @@
 #include "MidiLearner.h"
 #include "MidiModulationConnection.h"
 
+MidiNoteState::MidiNoteState()
+{
+    reset();
+}
+
+void MidiNoteState::noteOn (int note, int velocity) noexcept
+{
+    if (static_cast<unsigned> (note) >= static_cast<unsigned> (numNotes))
+        return;
+
+    lastNote.store (note, std::memory_order_relaxed);
+    held.fetch_add (1, std::memory_order_relaxed);
+    velocities[static_cast<size_t> (note)].store (juce::jlimit (0, 127, velocity), std::memory_order_relaxed);
+}
+
+void MidiNoteState::noteOff (int note) noexcept
+{
+    if (static_cast<unsigned> (note) >= static_cast<unsigned> (numNotes))
+        return;
+
+    // A note-off without its note-on (the note started before a reset or before the plug-in ran)
+    // must not drive the count below 0.
+    int current = held.load (std::memory_order_relaxed);
+    while (current > 0 && !held.compare_exchange_weak (current, current - 1, std::memory_order_relaxed))
+    {
+    }
+
+    velocities[static_cast<size_t> (note)].store (0, std::memory_order_relaxed);
+}
+
+void MidiNoteState::reset() noexcept
+{
+    held.store (0, std::memory_order_relaxed);
+    lastNote.store (-1, std::memory_order_relaxed);
+    for (auto& v : velocities)
+        v.store (0, std::memory_order_relaxed);
+}
+
+int MidiNoteState::getVelocity (int note) const noexcept
+{
+    return static_cast<unsigned> (note) < static_cast<unsigned> (numNotes)
+               ? velocities[static_cast<size_t> (note)].load (std::memory_order_relaxed)
+               : 0;
+}
+
+void MidiNoteState::sendChange() noexcept
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        broadcaster.sendChangeMessage();
+    else
+        relay.requestNotification();
+}
+
+//==============================================================================
 MidiRemoteHub::MidiRemoteHub()
 {
     setName ("MIDI");

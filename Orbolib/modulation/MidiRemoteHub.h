@@ -3,13 +3,69 @@
 #include "ClassicMidiModulationSources.h"
 #include "MidiSender.h"
 
+#include "Orbolib/core/AsyncNotifier.h"
 #include "Orbolib/core/ModulationList.h"
 #include "Orbolib/core/ModulationSourceList.h"
 
+#include <array>
+#include <atomic>
 #include <utility>
 
 class EnvelopeList;
 class MidiModulationConnectionCreator;
+
+/**
+    The notes held now, for the editor's keyboard: the held count, the velocity of each of the 128
+    notes and the last note played. The render writes it on the audio thread and any thread reads
+    it; its change message reaches listeners on the message thread only.
+*/
+class MidiNoteState
+{
+public:
+    static constexpr int numNotes = 128;
+
+    MidiNoteState();
+
+    /** Audio thread: last note, held count + 1, the note's velocity; notes outside 0..127 are ignored. */
+    void noteOn (int note, int velocity) noexcept;
+
+    /** Audio thread: held count - 1 (never below 0), the note's velocity 0. */
+    void noteOff (int note) noexcept;
+
+    /** Held count 0, every velocity 0, last note -1. */
+    void reset() noexcept;
+
+    int getHeldCount() const noexcept { return held.load (std::memory_order_relaxed); }
+    int getVelocity (int note) const noexcept;
+    int getLastNote() const noexcept { return lastNote.load (std::memory_order_relaxed); }
+
+    /** Any thread: the change message, at once on the message thread, else at the notifier's next
+        poll; never allocates or posts off the message thread. */
+    void sendChange() noexcept;
+
+    bool isChangePending() const noexcept { return relay.isNotificationPending(); }
+
+    juce::ChangeBroadcaster& getBroadcaster() noexcept { return broadcaster; }
+
+private:
+    struct Relay : public AsyncNotifier::Receiver
+    {
+        explicit Relay (MidiNoteState& s)
+            : state (s)
+        {
+        }
+        void handleNotification() override { state.broadcaster.sendChangeMessage(); }
+        MidiNoteState& state;
+    };
+
+    std::atomic<int> held{0};
+    std::atomic<int> lastNote{-1};
+    std::array<std::atomic<int>, numNotes> velocities{};
+    juce::ChangeBroadcaster broadcaster;
+    Relay relay{*this};
+
+    JUCE_DECLARE_NON_COPYABLE (MidiNoteState)
+};
 
 /**
     The instrument's "MIDI" source list: it owns the MIDI sources, hands every block's raw MIDI to
@@ -67,6 +123,12 @@ public:
     void setHistory (OrboHistory* history) { sources.setHistory (history); }
     OrboHistory* getHistory() const { return sources.getHistory(); }
 
+    /** The notes held now; the render keeps it, the editor's keyboard reads it. */
+    MidiNoteState& getNoteState() { return noteState; }
+
+    /** Held count 0, all velocities 0, last note -1. */
+    void resetNoteState() noexcept { noteState.reset(); }
+
     ClassicMidiModulationSources& getMidiSourceSet() { return sources; }
     MidiStats& getStats() { return stats; }
     MidiSender& getSender() { return *this; }
@@ -74,6 +136,7 @@ public:
 private:
     ClassicMidiModulationSources sources;
     MidiStats stats;
+    MidiNoteState noteState;
     std::unique_ptr<MidiModulationConnectionCreator> openLearner;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiRemoteHub)

@@ -213,6 +213,31 @@ TEST_F (StudioFrameTest, blocksUpToThePreparedSizeAllocateNothingFromTheFirstOn)
     EXPECT_EQ (node.blocks, 9);
 }
 
+TEST_F (StudioFrameTest, theMidiInputKeepsItsOwnRoomWhateverBufferTheHostPasses)
+{
+    prepare (64);
+    // Events joining the block inside the node, as the editor's queued notes do.
+    node.onProcess = [] (TestNode& n)
+    {
+        auto& m = n.midiIn()->getMidiBuffer();
+        for (int e = 0; e < 64; ++e)
+            m.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), e);
+    };
+
+    // One buffer across blocks, as a plug-in wrapper keeps it, with room for one event only.
+    juce::MidiBuffer hostMidi;
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        hostMidi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+
+        AllocationCounter counter;
+        frame->processBlock (buffer, hostMidi);
+        EXPECT_EQ (counter.getCount(), 0) << "block " << block;
+        EXPECT_TRUE (hostMidi.isEmpty());
+    }
+}
+
 TEST_F (StudioFrameTest, prepareToPlayReturnsWithAConnectedGraphAndNoSource)
 {
     TestNode::Ports ports;

@@ -12,6 +12,26 @@
 #include <atomic>
 #include <functional>
 
+/** Until every pool of the pads and of their layers is full. */
+template <typename Pads>
+bool fillPadPools (const Pads& pads)
+{
+    return pumpUntil (
+        [&]
+        {
+            for (auto* p : pads)
+            {
+                if (p->getPoolSize() != p->getTargetPoolSize())
+                    return false;
+                for (auto* l : p->getLayers().getTypedItems())
+                    if (l->getPoolSize() != l->getTargetPoolSize())
+                        return false;
+            }
+            return true;
+        },
+        5000);
+}
+
 /** The grid as a pad sees it: a note map, a lock, column arrays and a record of selections. */
 class FakePadGrid : public PadGridHost
 {
@@ -189,20 +209,7 @@ struct VornPadRig
     /** Until every pool of the pads and their layers is full. */
     bool fillPools()
     {
-        return pumpUntil (
-            [&]
-            {
-                for (auto* p : pads)
-                {
-                    if (p->getPoolSize() != p->getTargetPoolSize())
-                        return false;
-                    for (auto* l : p->getLayers().getTypedItems())
-                        if (l->getPoolSize() != l->getTargetPoolSize())
-                            return false;
-                }
-                return true;
-            },
-            5000);
+        return fillPadPools (pads);
     }
 
     FakePadInstrument instrument;
