@@ -2,7 +2,6 @@
 
 #include "instrument/SamplerSoundSourceProvider.h"
 
-#include "Orbolib/core/ContextEditorManager.h"
 #include "Orbolib/fx/BusList.h"
 
 #include <unordered_set>
@@ -200,8 +199,6 @@ void VornPadGrid::unwatchAll()
 //==============================================================================
 void VornPadGrid::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    showSelectedScene();
-
     auto* first = dynamic_cast<VornPad*> (
         getSelection().getNumSelected() > 0 ? getSelection().getSelectedItem (0) : nullptr);
     if (first == nullptr)
@@ -224,20 +221,6 @@ void VornPadGrid::changeListenerCallback (juce::ChangeBroadcaster*)
         sampler->showSelection();
     else if (layer->getProvider().getSoundLink().getItem() != nullptr)
         layer->getProvider().getSoundLink().selectItemInList();
-}
-
-void VornPadGrid::showSelectedScene()
-{
-    // The editors show the pad selected last.
-    auto* host = instrument.get();
-    auto* editors = host != nullptr ? host->getContextEditorManager() : nullptr;
-    const auto selected = getSelectedPads();
-    if (editors == nullptr || selected.isEmpty())
-        return;
-
-    if (auto* pad = dynamic_cast<VornPad*> (selected.getLast()))
-        if (auto* scene = pad->getEditorScene())
-            editors->setCurrentScene (scene);
 }
 
 void VornPadGrid::deselectAllSounds()

@@ -92,7 +92,6 @@ private:
     void unwatch (Bus& bus);
     void unwatchAll();
     void deselectAllSounds();
-    void showSelectedScene();
 
     juce::WeakReference<PadInstrumentHost> instrument;
     LatencyWatch latencyWatch{*this};

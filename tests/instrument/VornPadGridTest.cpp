@@ -1,7 +1,6 @@
 #include "../AllocationCounter.h"
 #include "GridFixtures.h"
 
-#include "Orbolib/core/ContextEditorManagerScene.h"
 
 #include <gtest/gtest.h>
 
@@ -425,12 +424,11 @@ TEST_F (ProductGridTest, TheSelectionSelectsTheFirstSelectedPadsFirstLayersSound
     g.selectOnlyPad (pad2);
     EXPECT_TRUE (selectedSounds().isEmpty()) << "a pad without layers: no sound";
 
-    // Of three selected pads the first one picks the sound, the last one the editors' scene.
+    // Of three selected pads the first one picks the sound (the instrument shows the last one's scene).
     g.selectOnlyPad (pad0);
     g.getSelection().addToSelection (&pad2);
     g.getSelection().addToSelection (&pad1);
     EXPECT_EQ (selectedSounds(), juce::Array<AudioItem*> ({soundOf (kick)}));
-    EXPECT_EQ (product.editors.getCurrentScene(), pad1.getEditorScene());
     juce::ignoreUnused (snare);
 }
 
