@@ -18,11 +18,6 @@
 
 namespace
 {
-double smallest (const std::vector<double>& v)
-{
-    return *std::min_element (v.begin(), v.end());
-}
-
 juce::AudioBuffer<float> noiseFloats (int frames)
 {
     juce::Random random (7);
@@ -150,15 +145,15 @@ BENCHMARK (pushAudioVersusMemcpy)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", smallest);
+    ->ComputeStatistics ("min", bench::minimum);
 BENCHMARK (applyListenVersusAdd)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", smallest);
+    ->ComputeStatistics ("min", bench::minimum);
 BENCHMARK (paintVersusFFTW)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (0.2)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", smallest);
+    ->ComputeStatistics ("min", bench::minimum);

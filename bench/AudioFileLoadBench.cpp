@@ -53,11 +53,6 @@ const juce::File& sixtySecondWav()
     return file.getFile();
 }
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
-
 void readBytes (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -173,7 +168,7 @@ BENCHMARK (BM_LoadWavIntoPartVersusReadingBytes)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);
 
 static void BM_Md5OfWholeWavVersusReadingBytes (benchmark::State& state)
 {
@@ -188,4 +183,4 @@ BENCHMARK (BM_Md5OfWholeWavVersusReadingBytes)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);

@@ -9,15 +9,23 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace bench
 {
 using Clock = std::chrono::steady_clock;
+
+/** The "min" statistic over the repetitions, next to the median. */
+inline double minimum (const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element (values.begin(), values.end());
+}
 
 inline double seconds (Clock::duration d)
 {

@@ -108,11 +108,6 @@ public:
     SimpleParameter* gain = nullptr;
 };
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
-
 // N gain elements in a chain against the same N gains in a plain loop, on blocks of the given
 // frames; "ratio" is the chain's time over the loop's (the machinery per element beyond the DSP).
 void ChainOfGains (benchmark::State& state)
@@ -162,5 +157,5 @@ BENCHMARK (ChainOfGains)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);
 } // namespace

@@ -83,11 +83,7 @@ void highPass3InTransitionVsJuce (benchmark::State& state)
     highPass3VsJuce (state, true);
 }
 
-double smallest (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
 } // namespace
 
-BENCHMARK (highPass3SteadyVsJuce)->UseManualTime()->Repetitions (15)->ComputeStatistics ("min", smallest);
-BENCHMARK (highPass3InTransitionVsJuce)->UseManualTime()->Repetitions (15)->ComputeStatistics ("min", smallest);
+BENCHMARK (highPass3SteadyVsJuce)->UseManualTime()->Repetitions (15)->ComputeStatistics ("min", bench::minimum);
+BENCHMARK (highPass3InTransitionVsJuce)->UseManualTime()->Repetitions (15)->ComputeStatistics ("min", bench::minimum);

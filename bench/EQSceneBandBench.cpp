@@ -75,10 +75,6 @@ void bandVersusJuce (benchmark::State& state)
     state.SetLabel (smoothing ? "peak +6 dB, smoothing every frame" : "peak 1 kHz +6 dB, steady");
 }
 
-double minimum (const std::vector<double>& v)
-{
-    return *std::min_element (v.begin(), v.end());
-}
 } // namespace
 
 BENCHMARK (bandVersusJuce)
@@ -87,4 +83,4 @@ BENCHMARK (bandVersusJuce)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);

@@ -120,11 +120,6 @@ void svfVersusJuce (benchmark::State& state)
     state.SetLabel ("low pass " + std::to_string ((int)hz) + " Hz, " + std::to_string (stages) + " stage(s)");
 }
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
-
 /** The floor of a filter: one direct-form biquad over stereo pairs, state x1, x2, y1, y2. */
 struct PlainBiquad
 {
@@ -241,13 +236,13 @@ BENCHMARK (eqBandElementVsBiquad)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);
 BENCHMARK (svfVersusBiquad)
     ->Arg (1)
     ->Arg (4)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);
 BENCHMARK_TEMPLATE (elementPath, EQBand)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (elementPath, SVFFilter)->Unit (benchmark::kMicrosecond);

@@ -116,11 +116,6 @@ void wrapperRoundTripVsMeasuredFFTW (benchmark::State& state)
     state.counters["ratio strided"] = oursTime / stridedTime;
 }
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
-
 void wrapperForwardVsFFTW (benchmark::State& state)
 {
     const int order = (int) state.range (0);
@@ -286,7 +281,7 @@ BENCHMARK (wrapperRoundTripVsMeasuredFFTW)
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (0.2)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);
 BENCHMARK (wrapperForwardVsFFTW)->DenseRange (8, 16)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (wrapperForwardVsJuce)->DenseRange (8, 16)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (wrapperInverseVsFFTW)->DenseRange (8, 16)->UseManualTime()->Unit (benchmark::kMicrosecond);

@@ -32,7 +32,7 @@ constexpr int numSamples = numPads * layersPerPad;
 constexpr int firstNote = 36;
 constexpr double releaseSeconds = 0.005;
 constexpr int framesPerBatch = 4096;
-constexpr int timedBatches = 24;
+constexpr int timedBatches = 8;
 constexpr int warmUpFrames = 2048;
 
 // Long enough that no voice reaches its sample's end, whatever the block size: every note plays
@@ -454,5 +454,6 @@ BENCHMARK (instrumentBlock)
     ->UseManualTime()
     ->Iterations (timedBatches)
     ->Unit (benchmark::kMicrosecond)
-    ->Repetitions (5)
+    ->Repetitions (15)
+    ->ComputeStatistics ("min", bench::minimum)
     ->ReportAggregatesOnly (true);

@@ -148,11 +148,6 @@ void plainConnectionsVsFusedLoop (benchmark::State& state)
                     std::to_string (blockSize) + " frames");
 }
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
-
 void BM_MemcpyBuffers (benchmark::State& state)
 {
     const int n = static_cast<int> (state.range (0));
@@ -200,4 +195,4 @@ BENCHMARK (plainConnectionsVsFusedLoop)
     ->ArgsProduct ({{plainMono, plainPoly}, {64, 512}})
     ->UseManualTime()
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);

@@ -22,11 +22,6 @@ constexpr int blockSize = 512;
 constexpr double baseRate = 44100.0;
 constexpr int blocksPerBatch = 16;
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
-
 void roundTrip (benchmark::State& state)
 {
     const int stages = (int) state.range (0);
@@ -86,4 +81,4 @@ BENCHMARK (roundTrip)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", minimum);
+    ->ComputeStatistics ("min", bench::minimum);

@@ -83,10 +83,6 @@ void engineVsFFTWRoundTrips (benchmark::State& state)
     state.counters["ratio"] = ours / reference;
 }
 
-double smallest (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
 } // namespace
 
 BENCHMARK (engineVsFFTWRoundTrips)
@@ -97,4 +93,4 @@ BENCHMARK (engineVsFFTWRoundTrips)
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (0.2)
     ->Repetitions (15)
-    ->ComputeStatistics ("min", smallest);
+    ->ComputeStatistics ("min", bench::minimum);

@@ -91,11 +91,7 @@ void parseXmlHostStateVsJuce (benchmark::State& state)
         });
 }
 
-double minimum (const std::vector<double>& values)
-{
-    return *std::min_element (values.begin(), values.end());
-}
 } // namespace
 
-BENCHMARK (parseXmlPresetVsJuce)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (15)->ComputeStatistics ("min", minimum);
-BENCHMARK (parseXmlHostStateVsJuce)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (15)->ComputeStatistics ("min", minimum);
+BENCHMARK (parseXmlPresetVsJuce)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (15)->ComputeStatistics ("min", bench::minimum);
+BENCHMARK (parseXmlHostStateVsJuce)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (15)->ComputeStatistics ("min", bench::minimum);
