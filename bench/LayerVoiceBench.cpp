@@ -3,6 +3,8 @@
 // kernel alone on the same sound, envelope and settings.
 #include "BenchHelpers.h"
 
+#include "../tests/instrument/NodeStandIn.h"
+
 #include "instrument/Layer.h"
 #include "instrument/LayerList.h"
 #include "instrument/LayerVoice.h"
@@ -28,30 +30,6 @@ namespace
 constexpr int blockFrames = 512;
 constexpr double rate = 48000.0;
 constexpr int sampleFrames = 10 * (int)rate;
-
-/** The node's part of the layers' resources: callback lock, bus list and ports. */
-class BenchNode : public SamplerInstrumentResources
-{
-public:
-    BenchNode (SamplerResources& r, OrboFrame& f)
-        : SamplerInstrumentResources (r)
-        , frame (f)
-    {
-        busses.setCallbackLock (&frame.getCallbackLock());
-        (new Bus (&busses))->moveToList (&busses, -1, nullptr);
-    }
-
-    juce::CriticalSection& getCallbackLock() override { return frame.getCallbackLock(); }
-    BusList* getBusList() override { return &busses; }
-    PortList* getOutputPortList() override { return &outputs; }
-    juce::Array<AudioPort*>* getWalkedOutputs() override { return &walked; }
-    void updateLatency() override {}
-
-    OrboFrame& frame;
-    BusList busses;
-    PortList outputs{nullptr};
-    juce::Array<AudioPort*> walked;
-};
 
 struct LayerVoiceFixture
 {
@@ -142,7 +120,7 @@ struct LayerVoiceFixture
     juce::TemporaryFile file{".wav"};
     OrboFrame frame;
     SamplerResources resources{&frame};
-    BenchNode node{resources, frame};
+    NodeStandIn node{resources, frame};
     SoundSetups layers{node};
     SoundSetup* layer = nullptr;
     VoiceGroup* group = nullptr;

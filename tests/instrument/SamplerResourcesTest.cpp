@@ -1,3 +1,4 @@
+#include "NodeStandIn.h"
 #include "SoundFixtures.h"
 
 #include "AllocationCounter.h"
@@ -99,30 +100,6 @@ protected:
 
     OrboFrame frame;
     std::unique_ptr<SamplerResources> resources = std::make_unique<SamplerResources> (&frame);
-};
-
-/** The instrument node's part of the seam, as the node will give it. */
-class NodeStandIn : public SamplerInstrumentResources
-{
-public:
-    NodeStandIn (SamplerResources& r, OrboFrame& f)
-        : SamplerInstrumentResources (r)
-        , frame (f)
-    {
-        busses.setCallbackLock (&frame.getCallbackLock());
-        (new Bus (&busses))->moveToList (&busses, -1, nullptr);
-    }
-
-    juce::CriticalSection& getCallbackLock() override { return frame.getCallbackLock(); }
-    BusList* getBusList() override { return &busses; }
-    PortList* getOutputPortList() override { return &outputs; }
-    juce::Array<AudioPort*>* getWalkedOutputs() override { return &walked; }
-    void updateLatency() override {}
-
-    OrboFrame& frame;
-    BusList busses;
-    PortList outputs{nullptr};
-    juce::Array<AudioPort*> walked;
 };
 
 juce::AudioPlayHead::PositionInfo transport()
