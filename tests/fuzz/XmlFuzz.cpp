@@ -9,8 +9,32 @@ namespace
 // stack; and it loops for ever on a processing instruction inside an element ("<a><?p?></a>").
 constexpr size_t maxSizeForJuceParser = 4096;
 
+/** Whether the text holds a character reference that JUCE's parser reads otherwise than XML:
+    one to a carriage return ("&#13;", "&#xD;"; XML keeps it and turns a literal one into a line
+    feed, JUCE keeps both, so no normalising can tell one beside a literal line end from a
+    literal pair), or one with more digits than JUCE takes (leading zeros count there). */
+bool juceReadsAReferenceOtherwise (const juce::String& text)
+{
+    for (int at = text.indexOf ("&#"); at >= 0; at = text.indexOf (at + 2, "&#"))
+    {
+        auto rest = text.substring (at + 2, at + 64).upToFirstOccurrenceOf (";", false, false);
+        const bool hex = rest.startsWithIgnoreCase ("x");
+        if (hex)
+            rest = rest.substring (1);
+
+        const auto digits = rest.trimCharactersAtStart ("0");
+        if (rest.length() > (hex ? 8 : 12) || (hex ? digits.equalsIgnoreCase ("d") : digits == "13"))
+            return true;
+    }
+
+    return false;
+}
+
 bool juceParserCanRead (const juce::String& text)
 {
+    if (juceReadsAReferenceOtherwise (text))
+        return false;
+
     auto rest = text.trimStart();
     if (rest.startsWith ("<?xml"))
         rest = rest.fromFirstOccurrenceOf ("?>", false, false);
