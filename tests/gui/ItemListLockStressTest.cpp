@@ -48,7 +48,7 @@ TEST (ItemListLock, rowAndListEditsLandBetweenTheAudioThreadsWalks)
 
     const auto end = juce::Time::getMillisecondCounter() + 600;
     int rounds = 0;
-    while (juce::Time::getMillisecondCounter() < end)
+    while (juce::Time::getMillisecondCounter() < end || rounds <= 5) // a loaded machine still moves a few times
     {
         comp.buttonClicked (&comp.getAddButton());          // "+ add": one new item, selected
         row.contextMenuResult (AudioItemComp::duplicateId); // "a copy" at the end
@@ -134,7 +134,7 @@ TEST (ItemListLock, aMoveBetweenTwoEditorsLandsBetweenTheWalksOfBothAudioThreads
 
     const auto end = juce::Time::getMillisecondCounter() + 600;
     int rounds = 0;
-    while (juce::Time::getMillisecondCounter() < end)
+    while (juce::Time::getMillisecondCounter() < end || rounds <= 5) // a loaded machine still moves a few times
     {
         auto* item = items[rounds % 2];
         moveInto (mineComp, theirsComp, item);

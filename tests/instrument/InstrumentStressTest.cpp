@@ -10,6 +10,20 @@ using namespace instrumentFixtures;
 
 namespace
 {
+/** Whether any sample of the block is not 0; counts the samples that are not finite. */
+bool soundsAndIsFinite (const juce::AudioBuffer<float>& buffer, std::atomic<int>& badSamples)
+{
+    bool any = false;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float v = buffer.getSample (ch, i);
+            badSamples += std::isfinite (v) ? 0 : 1;
+            any = any || v != 0.0f;
+        }
+    return any;
+}
+
 class InstrumentStressTest : public InstrumentTest
 {
 };
@@ -66,14 +80,7 @@ TEST_F (InstrumentStressTest, blocksRenderWhileLayersPadsStateAndPredelaysChange
 
                 frame->processBlock (buffer, events);
 
-                bool any = false;
-                for (int ch = 0; ch < 32; ++ch)
-                    for (int i = 0; i < 256; ++i)
-                    {
-                        const float v = buffer.getSample (ch, i);
-                        badSamples += std::isfinite (v) ? 0 : 1;
-                        any = any || v != 0.0f;
-                    }
+                const bool any = soundsAndIsFinite (buffer, badSamples);
                 sounding += any ? 1 : 0;
                 ++blocks;
             }
@@ -207,14 +214,7 @@ TEST_F (InstrumentStressTest, aSecondInstrumentRendersOnWhileTheFirstReadsItsSta
             events.addEvent (juce::MidiMessage::noteOn (1, 36 + k % 4, (juce::uint8)100), (k * 37) % 256);
             f.processBlock (buffer, events);
 
-            bool any = false;
-            for (int ch = 0; ch < 32; ++ch)
-                for (int i = 0; i < 256; ++i)
-                {
-                    const float v = buffer.getSample (ch, i);
-                    badSamples += std::isfinite (v) ? 0 : 1;
-                    any = any || v != 0.0f;
-                }
+            const bool any = soundsAndIsFinite (buffer, badSamples);
             side.sounding += any ? 1 : 0;
             ++side.blocks;
         }
