@@ -144,6 +144,9 @@ public:
     std::unique_ptr<SoundSetups> createLayerList() override;
 
 protected:
+    /** A product that aligns more than the predelays stores the instrument's share here. */
+    void storeLatency (int samples) noexcept { latency.store (samples, std::memory_order_relaxed); }
+
     /** Built by the constructor; the module's render reads it. */
     std::unique_ptr<VornPadGrid> padGrid;
 

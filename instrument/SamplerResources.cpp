@@ -50,6 +50,15 @@ void SamplerResources::releaseResources()
     soundList->releaseResources();
 }
 
+void SamplerResources::clear (juce::UndoManager* undoManager)
+{
+    soundList->clear (undoManager);
+    voiceGroups->clear (undoManager);
+    // The pads' layers need a group to play in.
+    voiceGroups->ensureMinimumItems();
+    clearSources (undoManager);
+}
+
 void SamplerResources::processSlice (int numFrames,
                                      const juce::AudioPlayHead::PositionInfo& transport) // audio thread
 {

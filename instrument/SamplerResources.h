@@ -38,6 +38,9 @@ public:
     void prepare (int blockSize, double sampleRate);
     void releaseResources();
 
+    /** Sounds, voice groups (one stays) and modulation sources, in the history. Message thread. */
+    void clear (juce::UndoManager* undoManager);
+
     /** Host and modulation sources for the slice, then the sounds' scratch outputs. Audio thread,
         under the render lock; allocates nothing once prepared. */
     void processSlice (int numFrames, const juce::AudioPlayHead::PositionInfo& transport);

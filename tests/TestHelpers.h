@@ -12,6 +12,19 @@ inline juce::String nestedXmlText (const juce::String& tag, int levels, const ju
            juce::String::repeatedString ("</" + tag + ">", levels) + outerClose;
 }
 
+/** The binary form that copyXmlToBinary writes, around any text: what a host hands back. */
+inline juce::MemoryBlock binaryState (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int)text.getNumBytesAsUTF8() + 1);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
 /** The attribute names of an element, in order. */
 inline juce::StringArray attributeNames (const juce::XmlElement& element)
 {

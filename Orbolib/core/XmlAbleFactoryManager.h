@@ -30,6 +30,11 @@ public:
     int getNumFactories() const { return factories.size(); }
     XmlAbleFactory* getFactory (int index) const { return factories[index]; }
 
+    /** The groups in the order they were first named, and their factories. */
+    int getNumGroups() const { return groups.size(); }
+    juce::String getGroupName (int index) const { return groups[index] != nullptr ? groups[index]->name : juce::String(); }
+    int getGroupSize (int index) const { return groups[index] != nullptr ? groups[index]->factories.size() : 0; }
+
 private:
     struct Group
     {

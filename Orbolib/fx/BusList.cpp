@@ -150,6 +150,9 @@ void BusList::updateLatencyCompensation()
     }
 
     masterDelay->setDelay (most);
+
+    if (alignmentLatency.exchange (most, std::memory_order_relaxed) != most)
+        sendChangeMessage();
 }
 
 void BusList::changeListenerCallback (juce::ChangeBroadcaster*)

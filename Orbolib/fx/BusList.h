@@ -50,8 +50,12 @@ public:
     */
     Bus* createNewItem (const juce::XmlElement* element) override;
 
-    /** Input delays so that every bus and the master mix leave with the largest chain latency. */
+    /** Input delays so that every bus and the master mix leave with the largest chain latency;
+        a change of that latency sends a change message. */
     void updateLatencyCompensation();
+
+    /** The largest chain latency, by which every path through the list is delayed. Any thread. */
+    int getAlignmentLatency() const noexcept { return alignmentLatency.load (std::memory_order_relaxed); }
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     void setModulationContext (ModulationInfo* info);
@@ -103,6 +107,7 @@ private:
 
     juce::Array<Bus*> renderOrder;
     std::atomic<bool> anySoloed{false};
+    std::atomic<int> alignmentLatency{0};
     juce::uint32 blockCounter = 1;
     bool loadingBusses = false;
 

@@ -47,19 +47,6 @@ struct SlotValueListener : juce::AudioProcessorParameter::Listener
     float last = -1.0f;
 };
 
-// The binary form that copyXmlToBinary writes, around any text.
-juce::MemoryBlock binaryState (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int)text.getNumBytesAsUTF8() + 1);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
-
 std::unique_ptr<juce::XmlElement> withAttribute (juce::XmlElement state, const juce::String& name,
                                                  const juce::var& value)
 {
