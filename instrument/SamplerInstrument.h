@@ -153,16 +153,6 @@ protected:
 private:
     class LayerResources;
 
-    struct LatencyRequest : public AsyncNotifier::Receiver
-    {
-        explicit LatencyRequest (SamplerInstrument& i)
-            : instrument (i)
-        {
-        }
-        void handleNotification() override { instrument.computeLatency(); }
-        SamplerInstrument& instrument;
-    };
-
     juce::WeakReference<SamplerResources> resources;
     VornGUIState layoutState;
     std::atomic<int> latency{0};
@@ -174,7 +164,7 @@ private:
     juce::WeakReference<OrboFrame> frame;
     std::unique_ptr<MidiChannelParameter> midiChannel;
     AudioPort audioOut;
-    LatencyRequest latencyRequest{*this};
+    AsyncNotifier::Call latencyRequest{[this] { computeLatency(); }};
     juce::CriticalSection ownCallbackLock;
     std::unique_ptr<LayerResources> layerResources;
 

@@ -126,16 +126,6 @@ public:
 private:
     class Instrument;
 
-    struct PrepareRequest : public AsyncNotifier::Receiver
-    {
-        explicit PrepareRequest (VornStandalone& p)
-            : product (p)
-        {
-        }
-        void handleNotification() override { product.prepareIfPending(); }
-        VornStandalone& product;
-    };
-
     void processingRateChanged (double rate) override;
     void prepareForProcessingRate();
     void renderSilence() noexcept;
@@ -158,7 +148,7 @@ private:
     std::atomic<bool> preparePending{false};
     std::atomic<int> hostLatency{0};
     bool preparing = false;
-    PrepareRequest prepareRequest{*this};
+    AsyncNotifier::Call prepareRequest{[this] { prepareIfPending(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VornStandalone)
     JUCE_DECLARE_NON_COPYABLE (VornStandalone)

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 /**
@@ -37,6 +38,21 @@ public:
         size_t index = 0;
 
         JUCE_DECLARE_NON_COPYABLE (Receiver)
+    };
+
+    /** A receiver that calls a function of its owner: the usual relay of a request. */
+    class Call : public Receiver
+    {
+    public:
+        explicit Call (std::function<void()> toCall)
+            : function (std::move (toCall))
+        {
+        }
+
+        void handleNotification() override { function(); }
+
+    private:
+        std::function<void()> function;
     };
 
     static constexpr int pollIntervalMs = 16;

@@ -97,9 +97,15 @@ TEST_F (InstrumentStressTest, blocksRenderWhileLayersPadsStateAndPredelaysChange
         });
 
     juce::Array<SoundSetup*> added;
-    const auto end = juce::Time::getMillisecondCounter() + 900;
+    const auto start = juce::Time::getMillisecondCounter();
+    // However loaded the machine, the edits meet enough blocks (within a bound).
+    const auto running = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+        return elapsed < 900 || (blocks.load() <= 20 && elapsed < 10000);
+    };
     int edits = 0;
-    for (int i = 0; i < 5 || juce::Time::getMillisecondCounter() < end; ++i, ++edits)
+    for (int i = 0; i < 5 || running(); ++i, ++edits)
     {
         auto* pad = grid().getVornPads()[i % 8];
         switch (i % 5)
