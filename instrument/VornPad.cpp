@@ -89,6 +89,11 @@ VornPad::VornPad (PadInstrumentHost& host)
     bus = std::make_unique<Bus> (r.getBusList());
     bus->attachSendsToBusList (nullptr);
     bus->getSends().setSourceName ("pad");
+    {
+        // Registered, its sends follow the mixer: a bus deleted from the list takes its send along.
+        const juce::ScopedLock sl (r.getCallbackLock());
+        bus->getSends().registerWithBusList (true);
+    }
 
     voiceParameters =
         std::make_unique<VoiceParameterSet> (&bus->getAmp().getVolume(), &bus->getAmp().getPan());

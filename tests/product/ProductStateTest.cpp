@@ -249,3 +249,23 @@ TEST_F (ProductStateTest, aDamagedOrHostileHostStateChangesNothing)
     EXPECT_FALSE (frame->isSuspended());
     render (64);
 }
+
+TEST_F (ProductStateTest, clearingARestoredKitLeavesNoSendToAGoneBus)
+{
+    auto& bus = addListBus ("verb", 3);
+    clickPad (0, 36).getBus().getTarget().setItem (&bus, nullptr);
+    juce::MemoryBlock state;
+    frame->getStateInformation (state);
+
+    remake();
+    frame->setStateInformation (state.getData(), (int)state.getSize());
+    ASSERT_NE (findBus ("verb"), nullptr);
+    frame->clearAll();
+
+    for (auto* pad : grid().getVornPads())
+    {
+        EXPECT_EQ (pad->getBus().getSends().size(), 0);
+        for (auto* layer : pad->getLayers().getTypedItems())
+            EXPECT_EQ (layer->getLayerFX().getSends().size(), 0);
+    }
+}
