@@ -491,8 +491,9 @@ void VornStandalone::readXml (const juce::XmlElement* element, int xmlFlags, juc
     if (suspendHere)
         f->suspendProcessing (true);
 
+    // One object in the file: the id the node's part read is the product's.
     instrument->readXml (element, xmlFlags, undoManager);
-    instrument->setId (getId());
+    setId (instrument->getId());
 
     if (xmlFlags == XmlFlags::fullState)
     {

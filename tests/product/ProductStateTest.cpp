@@ -102,6 +102,7 @@ TEST_F (ProductStateTest, aPresetCarriesTheKitAndKeepsTheSettingsAFullStateSetsT
     auto preset = product->createPreset (nullptr, XmlFlags::preset);
     juce::MemoryBlock state;
     frame->getStateInformation (state);
+    const auto savedId = product->getId();
 
     const struct
     {
@@ -131,6 +132,8 @@ TEST_F (ProductStateTest, aPresetCarriesTheKitAndKeepsTheSettingsAFullStateSetsT
         EXPECT_EQ (instrument().getLayoutState().browserWidth, c.setsSettings ? 123.0 : 350.0) << c.what;
         EXPECT_EQ (product->getUIState().getStringAttribute ("rows"), "7") << c.what;
         EXPECT_FALSE (product->isPreparePending()) << c.what;
+        if (c.setsSettings)
+            EXPECT_EQ (product->getId(), savedId) << "a session keeps its product's identity";
         EXPECT_FALSE (frame->isSuspended()) << c.what;
     }
 }
