@@ -7,13 +7,16 @@ std::unique_ptr<juce::XmlElement> DrawableMap::createXml() const
     auto element = std::make_unique<juce::XmlElement> ("drawablemap");
     element->setAttribute ("numsteps", steps.size());
 
-    juce::MemoryBlock block;
+    // Sized once: growing it per step reallocated thousands of times for every state written.
+    juce::MemoryBlock block ((size_t)steps.size() * sizeof (juce::uint64));
+    auto* out = static_cast<char*> (block.getData());
     for (auto s : steps)
     {
         juce::uint64 bits;
         std::memcpy (&bits, &s, sizeof (bits));
         bits = juce::ByteOrder::swapIfBigEndian (bits);
-        block.append (&bits, sizeof (bits));
+        std::memcpy (out, &bits, sizeof (bits));
+        out += sizeof (bits);
     }
 
     element->addTextElement (block.toBase64Encoding());
