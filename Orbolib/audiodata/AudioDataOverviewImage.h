@@ -66,6 +66,9 @@ public:
 
     juce::String getName() const override { return "Overview Image"; }
 
+    /** The part this overview belongs to; null for the player's, or once the part is gone. */
+    AudioDataPart* getPart() const noexcept { return part.get(); }
+
     /** The exact number of peak blocks of a length: (frames + 255) / 256. */
     static juce::int64 getNumBlocks (juce::int64 frames) noexcept
     {

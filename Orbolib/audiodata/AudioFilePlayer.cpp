@@ -1,4 +1,5 @@
 #include "AudioFilePlayer.h"
+#include "AudioFilePlayerGUI.h"
 #include "AudioFormatManagerEx.h"
 
 namespace
@@ -47,6 +48,7 @@ void AudioFilePlayer::setFile (const juce::File& file)
         return;
 
     currentFile = file;
+    publishedLength.store (getLength(), std::memory_order_release);
     sendChangeMessage();
 }
 
@@ -71,6 +73,9 @@ void AudioFilePlayer::start (juce::int64 startSample, float gain)
     if (reader == nullptr)
         return;
 
+    // The file may have changed since setFile read its length.
+    publishedLength.store (reader->lengthInSamples, std::memory_order_release);
+
     // Built and prefilled outside the lock: the audio thread never waits for a prefill.
     auto* voice = new AudioFilePlayerThread (std::move (reader), *this, startSample, gain, block, rate);
     {
@@ -79,6 +84,7 @@ void AudioFilePlayer::start (juce::int64 startSample, float gain)
         // Every voice can end in the same block: the hand-off list then takes them all unallocated.
         finished.reserve (voices.size() + finished.size() + 1);
         voices.push_back (voice);
+        publishVoices();
     }
 
     voice->startTimer (100);
@@ -170,8 +176,21 @@ void AudioFilePlayer::renderNextBlock (juce::AudioBuffer<float>& buffer, bool fl
         }
     }
 
+    publishVoices();
+
     if (anyEnded)
         requestNotification();
+}
+
+void AudioFilePlayer::publishVoices() noexcept
+{
+    publishedPosition.store (voices.empty() ? -1 : voices.back()->getPosition(), std::memory_order_release);
+    publishedPlaying.store (!voices.empty(), std::memory_order_release);
+}
+
+juce::Component* AudioFilePlayer::createUI()
+{
+    return new AudioFilePlayerGUI (this);
 }
 
 void AudioFilePlayer::deleteFinishedVoices()

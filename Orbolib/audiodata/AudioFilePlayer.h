@@ -57,11 +57,24 @@ public:
     /** The current file's length in samples; 0 when it does not exist or cannot be read. */
     juce::int64 getLength() const;
 
+    /** Published for views, which must not take the lock or open the file: whether any voice
+        exists, the newest voice's read position (-1 without voices) and the current file's length
+        as setFile read it. Any thread, never blocks. */
+    bool isPlayingNow() const noexcept { return publishedPlaying.load (std::memory_order_acquire); }
+    juce::int64 getPlayPosition() const noexcept
+    {
+        return publishedPosition.load (std::memory_order_acquire);
+    }
+    juce::int64 getFileLength() const noexcept { return publishedLength.load (std::memory_order_acquire); }
+
     /** Stops the preview first; then whether the item's file exists and a format reads it. */
     bool acceptsItem (TaggedItemBase& item);
 
     /** Plays the item's file from its start when it exists; a missing file does nothing. */
     void handleItem (TaggedItemBase& item);
+
+    /** The strip of play button, "vol", tune and waveform; the caller owns it. */
+    juce::Component* createUI() override;
 
     bool canHandleTaggedItem (TaggedItemBase& item) override { return acceptsItem (item); }
     void taggedItemHandled (TaggedItemBase& item) override { handleItem (item); }
@@ -91,6 +104,9 @@ public:
 private:
     void handleNotification() override { deleteFinishedVoices(); }
 
+    // Call with the lock held.
+    void publishVoices() noexcept;
+
     DBParameter volume{"vol", -48.0, 12.0, -6.0};
     TunParameter tune;
     double sampleRate = 0.0;
@@ -101,6 +117,10 @@ private:
     std::vector<AudioFilePlayerThread*> voices;   // owned; oldest first
     std::vector<AudioFilePlayerThread*> finished; // owned; capacity kept >= every voice
     std::atomic<int> missedBlocks{0};
+    std::atomic<bool> publishedPlaying{false};
+    std::atomic<juce::int64> publishedPosition{-1};
+    std::atomic<juce::int64> publishedLength{0};
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (AudioFilePlayer)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFilePlayer)
 };

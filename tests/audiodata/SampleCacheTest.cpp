@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
+#include <thread>
 
 using namespace sampleFixtures;
 
@@ -595,16 +596,44 @@ TEST_F (SampleCacheTest, loadFileToSoundUndoesToThePreviousFile)
     EXPECT_EQ (client->getNumSamples(), 200.0);
 
     undo.undo();
+    pumpMessages();
     EXPECT_EQ (client->getLoadedFile(), first);
     undo.undo();
+    pumpMessages();
     EXPECT_FALSE (client->hasAudioDataPart());
     undo.redo();
+    pumpMessages();
     EXPECT_EQ (client->getLoadedFile(), first);
 
     LoadFileToSound orphaned (second, client.get());
     client.reset();
     EXPECT_TRUE (orphaned.perform());
     EXPECT_TRUE (orphaned.undo());
+}
+
+// A change posted by undo belongs to the message thread: an action made elsewhere (a host that
+// restores its state on its own thread) must not run it there, beside the message loop.
+TEST_F (SampleCacheTest, postedUndoRunsOnlyOnTheMessageThread)
+{
+    const auto first = folder.audio ("first.wav", makeSignal (1, 100));
+    const auto second = folder.audio ("second.wav", makeSignal (1, 200));
+    auto client = std::make_unique<AudioDataClient> (false, manager.get());
+    AudioDataClient elsewhere (false, manager.get());
+    elsewhere.setFile (first, true, false);
+    juce::UndoManager undo;
+
+    undo.perform (new LoadFileToSound (first, client.get()));
+    undo.beginNewTransaction();
+    undo.perform (new LoadFileToSound (second, client.get()));
+    ASSERT_TRUE (undo.undo());
+
+    std::thread other ([&] { LoadFileToSound (second, &elsewhere).perform(); });
+    other.join();
+    EXPECT_EQ (elsewhere.getLoadedFile(), second);
+    EXPECT_EQ (client->getLoadedFile(), second) << "the undo waits for the message loop";
+
+    pumpMessages();
+    EXPECT_EQ (client->getLoadedFile(), first);
 }
 
 TEST_F (SampleCacheTest, zeroCrossingsPreferTheBackwardOneOnATie)
