@@ -1,4 +1,5 @@
 #include "OrboFrame.h"
+#include "OrboFrameGUI.h"
 #include "PitchTables.h"
 #include "Product.h"
 
@@ -24,12 +25,6 @@ juce::Array<ConfigurationEntry> parseConfiguration (const juce::String& configur
 
     return entries;
 }
-
-// The section of the frame's own texts in the language file.
-juce::String frameTextSection()
-{
-    return juce::String ("fr") + "ame";
-}
 } // namespace
 
 juce::AudioProcessor::BusesProperties
@@ -54,7 +49,7 @@ OrboFrame::OrboFrame()
 
     power.setIconName ("power");
     showHelp.setIconName ("help");
-    power.setHelpText (Product::translateText (frameTextSection(), juce::String (14)));
+    power.setHelpText (Product::translateText (Product::getFrameTextSection(), juce::String (14)));
 
     contextEditors.setCurrentScene (&frameScene);
     channelCount = 2;
@@ -63,6 +58,8 @@ OrboFrame::OrboFrame()
         formats->registerBasicFormats();
 
     setApplicationCommandManagerToWatch (this);
+    // Registered before any state restore, so that restored key mappings are not reset later.
+    OrboFrameGUI::registerCommands (*this);
     fillPitchTables();
 
     fullScreen = false;
@@ -108,8 +105,7 @@ void OrboFrame::releaseResources()
 
 juce::AudioProcessorEditor* OrboFrame::createEditor()
 {
-    // The editor frame comes later; until then the library's generic editor shows the host slots.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrboFrameGUI (*this);
 }
 
 const juce::String OrboFrame::getProgramName (int)

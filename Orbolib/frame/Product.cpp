@@ -1,5 +1,6 @@
 #include "Product.h"
 #include "DocTool.h"
+#include "FrameToolbar.h"
 #include "OrboFrame.h"
 #include "StatusBar.h"
 #include "Version.h"
@@ -64,6 +65,11 @@ juce::String Product::translateText (const juce::String& section, const juce::St
     return Translate::translate (section, key);
 }
 
+juce::String Product::getFrameTextSection()
+{
+    return juce::String ("fr") + "ame";
+}
+
 //==============================================================================
 double Product::getVersion() const
 {
@@ -83,6 +89,14 @@ juce::Rectangle<float> Product::getMinimumEditorBounds() const
 juce::Component* Product::createStatusBar()
 {
     return new StatusBar();
+}
+
+FrameToolbar* Product::createToolbar()
+{
+    if (auto* f = getFrame())
+        return new FrameToolbar (*f);
+
+    return nullptr;
 }
 
 juce::Array<juce::PropertyComponent*> Product::getPropertyComponents()

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class FrameToolbar;
 class OrboFrame;
 
 /**
@@ -61,8 +62,8 @@ public:
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
     virtual juce::String getSettingsTitle() const { return "global settings"; }
 
-    /** The product's toolbar, owned by the caller; none until the editor frame has one. */
-    virtual juce::Component* createToolbar() { return nullptr; }
+    /** The product's toolbar, owned by the caller; null when the frame is gone. */
+    virtual FrameToolbar* createToolbar();
 
     std::unique_ptr<Preset> createPreset (PresetListBase* list, int xmlFlags) override;
     void applyPreset (PresetListBase* list, const juce::XmlElement* element, juce::UndoManager* undoManager,
@@ -113,6 +114,9 @@ public:
     /** The language table's text, "!! section.key !!" when the table lacks it, and "$key$" when
         no table is loaded. */
     static juce::String translateText (const juce::String& section, const juce::String& key);
+
+    /** The section of the frame's own texts (its parameters, toolbar and editor) in the language file. */
+    static juce::String getFrameTextSection();
 
     /** The row that saves the current state as the user's default. */
     class SafeDefaultButton : public juce::ButtonPropertyComponent

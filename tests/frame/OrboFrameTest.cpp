@@ -5,6 +5,7 @@
 
 #include <Orbolib/audiodata/AudioFormatManagerEx.h>
 #include <Orbolib/core/ParameterListener.h>
+#include <Orbolib/frame/OrboFrameGUI.h>
 
 #include <gtest/gtest.h>
 
@@ -500,11 +501,11 @@ TEST_F (OrboFrameTest, frameSwitchesAndServicesExistFromConstruction)
     EXPECT_FALSE (frame->isAboutOverlayRequested());
 }
 
-TEST_F (OrboFrameTest, editorIsTheGenericEditorForNow)
+TEST_F (OrboFrameTest, editorIsTheEditorFrame)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (frame->createEditor());
     ASSERT_NE (editor, nullptr);
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_NE (dynamic_cast<OrboFrameGUI*> (editor.get()), nullptr);
     editor.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <Orbolib/core/HelpRenderer.h>
 #include <Orbolib/gui/ParameterPropertyComp.h>
 #include <Orbolib/core/Translate.h>
+#include <Orbolib/frame/FrameToolbar.h>
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,9 @@ TEST_F (ProductTest, defaultPartsOfTheEditor)
 
     std::unique_ptr<juce::Component> main (product.createMainComponent());
     EXPECT_NE (main, nullptr);
-    EXPECT_EQ (product.createToolbar(), nullptr);
+    std::unique_ptr<FrameToolbar> toolbar (product.createToolbar());
+    ASSERT_NE (toolbar, nullptr);
+    EXPECT_EQ (toolbar->getFrame(), frame.get());
     EXPECT_EQ (product.getLogoImage(), nullptr);
     EXPECT_EQ (product.getMinimumEditorBounds(),
                juce::Rectangle<float> (0.0f, 0.0f, 900.0f, 556.2305908203125f));
