@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <thread>
 
 using namespace instrumentFixtures;
@@ -96,6 +97,23 @@ TEST_F (InstrumentStressTest, blocksRenderWhileLayersPadsStateAndPredelaysChange
             }
         });
 
+    // A block already rendering when learn is switched on may still teach one of its own notes:
+    // learn is switched on again until the lesson's note is learned.
+    const auto keepTeaching = [&]
+    {
+        if (learner->getNoteNumber() == learnedNote)
+        {
+            teach = false;
+            return true;
+        }
+        if (!learner->getLearn().isOn())
+        {
+            teach = true;
+            learner->getLearn().setValue (1.0);
+        }
+        return false;
+    };
+
     juce::Array<SoundSetup*> added;
     const auto start = juce::Time::getMillisecondCounter();
     // However loaded the machine, the edits meet enough blocks (within a bound).
@@ -124,15 +142,7 @@ TEST_F (InstrumentStressTest, blocksRenderWhileLayersPadsStateAndPredelaysChange
                 break;
             }
             case 3:
-                if (!teach.load() && learner->getNoteNumber() != learnedNote)
-                {
-                    teach = true;
-                    learner->getLearn().setValue (1.0);
-                }
-                else if (learner->getNoteNumber() == learnedNote)
-                {
-                    teach = false;
-                }
+                keepTeaching();
                 break;
             default:
                 break;
@@ -140,7 +150,7 @@ TEST_F (InstrumentStressTest, blocksRenderWhileLayersPadsStateAndPredelaysChange
         pumpMessages (2);
     }
 
-    EXPECT_TRUE (pumpUntil ([&] { return learner->getNoteNumber() == learnedNote; }, 3000))
+    EXPECT_TRUE (pumpUntil (keepTeaching, 3000))
         << "the pad learned its note from a block: listening " << learner->isListening() << " learn "
         << learner->getLearn().isOn() << " note " << learner->getNoteNumber() << " blocks " << blocks.load()
         << " edits " << edits << " teach " << teach.load();
@@ -223,6 +233,10 @@ TEST_F (InstrumentStressTest, aSecondInstrumentRendersOnWhileTheFirstReadsItsSta
             const bool any = soundsAndIsFinite (buffer, badSamples);
             side.sounding += any ? 1 : 0;
             ++side.blocks;
+
+            // Paced nearer a device's rate (a block is 5.3 ms of sound): unpaced on a loaded
+            // machine, the notes outran the voice pools, which refill on the message thread.
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     };
 
