@@ -1,4 +1,5 @@
 #include "AutomationLoop.h"
+#include "LoopSegmentGUI.h"
 
 #include "Orbolib/core/OrboHistory.h"
 
@@ -29,6 +30,25 @@ void AutomationLoop::notifyLoopListeners()
     for (int i = listeners.size(); --i >= 0;)
         if (auto* l = listeners[i])
             l->loopChanged();
+}
+
+juce::Component* AutomationLoop::createSegmentComponent (AutomationNode* node)
+{
+    return new LoopSegmentGUI (node);
+}
+
+void AutomationLoop::notifyNodeMoved (AutomationNode* node)
+{
+    for (int i = listeners.size(); --i >= 0;)
+        if (auto* l = listeners[i])
+            l->nodeMoved (node);
+}
+
+void AutomationLoop::notifyNodeClicked (AutomationNode* node, const juce::MouseEvent& event)
+{
+    for (int i = listeners.size(); --i >= 0;)
+        if (auto* l = listeners[i])
+            l->nodeClicked (node, event);
 }
 
 AutomationNode* AutomationLoop::createNode (const juce::XmlElement*)

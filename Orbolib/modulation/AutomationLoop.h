@@ -31,12 +31,14 @@ public:
     /** Every listener's loopChanged, last registered first. */
     virtual void notifyLoopListeners();
 
-    /** The editor of the segment starting at the node comes with the widget kit; none yet. */
-    virtual juce::Component* createSegmentComponent (AutomationNode* node)
-    {
-        juce::ignoreUnused (node);
-        return nullptr;
-    }
+    /** A new editor of the segment starting at the node (a LoopSegmentGUI); the caller owns it. */
+    virtual juce::Component* createSegmentComponent (AutomationNode* node);
+
+    /** Every listener's nodeMoved, last registered first. */
+    void notifyNodeMoved (AutomationNode* node);
+
+    /** Every listener's nodeClicked, last registered first. */
+    void notifyNodeClicked (AutomationNode* node, const juce::MouseEvent& event);
 
     /** A new empty node owned by this loop; the list reads the element afterwards. */
     virtual AutomationNode* createNode (const juce::XmlElement* element);

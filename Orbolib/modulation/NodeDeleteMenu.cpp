@@ -21,6 +21,7 @@ void NodeDeleteMenu::apply (AutomationLoop& loop, int result, OrboHistory* histo
     beginTransactionOn (*history, "remove nodes");
 
     for (int i = selected.size(); --i >= 0;)
-        if (auto* node = selected.getUnchecked (i))
+        // Fixed nodes frame the curve (a map's ends) and stay, as "remove selected" keeps them.
+        if (auto* node = selected.getUnchecked (i); node != nullptr && !node->isFixed())
             node->removeToTrash (history);
 }

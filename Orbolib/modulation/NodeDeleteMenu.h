@@ -14,7 +14,7 @@ constexpr int deleteId = 1;
 
 juce::PopupMenu build (const AutomationNode& node);
 
-/** Acts on a chosen id: every selected node, last selected first, goes to the trash in one
-    transaction "remove nodes". Without a history nothing is removed. */
+/** Acts on a chosen id: every selected free node, last selected first, goes to the trash in one
+    transaction "remove nodes"; fixed nodes stay. Without a history nothing is removed. */
 void apply (AutomationLoop& loop, int result, OrboHistory* history);
 } // namespace NodeDeleteMenu

@@ -1,4 +1,5 @@
 #include "VeloMap.h"
+#include "MapEditorII.h"
 #include "VeloMapClient.h"
 
 #include <cmath>
@@ -54,11 +55,25 @@ VeloMap::~VeloMap()
     drawableMap.removeChangeListener (this);
 }
 
+juce::Component* VeloMap::createEditor()
+{
+    return new MapEditorII (*this);
+}
+
 void VeloMap::setMode (int newMode)
 {
     mode = newMode;
     refresh();
 }
+
+namespace
+{
+// Steps from a file may be NaN or huge; the table uses them limited, the stored steps stay.
+double usableStep (double v)
+{
+    return std::isfinite (v) ? juce::jlimit (0.0, 1.0, v) : 0.0;
+}
+} // namespace
 
 const juce::Array<double>& VeloMap::updateTable()
 {
@@ -82,7 +97,8 @@ const juce::Array<double>& VeloMap::updateTable()
             const double c = d * k;
             const int i = (int)c;
             const double f = c - i;
-            out[k] = (1.0 - f) * steps.getUnchecked (i % m) + f * steps.getUnchecked ((i + 1) % m);
+            out[k] = (1.0 - f) * usableStep (steps.getUnchecked (i % m)) +
+                     f * usableStep (steps.getUnchecked ((i + 1) % m));
         }
     }
     else

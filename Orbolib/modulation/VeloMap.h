@@ -58,8 +58,8 @@ public:
                       int xmlFlags) override;
     juce::String getSourceName() const override { return "map"; }
 
-    /** The compact map editor comes with the widget kit; none yet. */
-    juce::Component* createEditor() { return nullptr; }
+    /** A new compact map editor (a MapEditorII); the caller owns it. */
+    juce::Component* createEditor();
     juce::Component* createContextEditor() override { return createEditor(); }
     juce::String getContextEditorText() override { return "map"; }
 
