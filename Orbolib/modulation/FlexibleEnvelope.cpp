@@ -1,4 +1,7 @@
 #include "FlexibleEnvelope.h"
+#include "EnvelopeSegmentModulationsGUIHorz.h"
+#include "FlexibleEnvelopeGUIZ.h"
+#include "SegmentModulationsGUI.h"
 
 #include "Orbolib/core/HistorySource.h"
 #include "Orbolib/core/ModulationConnection.h"
@@ -176,11 +179,21 @@ void FlexibleEnvelope::trashed()
     closeQuickEditorWindows();
 }
 
-juce::Component* FlexibleEnvelope::createRowComponent (int, juce::Component* old)
+juce::Component* FlexibleEnvelope::createRowComponent (int row, juce::Component* old)
 {
-    // Segment rows come with the widget kit.
     delete old;
-    return nullptr;
+    auto* segment = getSegment (row);
+    return segment != nullptr ? new SegmentModulationsGUI (*segment) : nullptr;
+}
+
+juce::Component* FlexibleEnvelope::createEditor()
+{
+    return new FlexibleEnvelopeGUIZ (*this);
+}
+
+juce::Component* FlexibleEnvelope::createGUI()
+{
+    return new EnvelopeSegmentModulationsGUIHorz (*this);
 }
 
 void FlexibleEnvelope::nodeMoved (AutomationNode* node)

@@ -99,8 +99,13 @@ public:
     juce::String getName() const override { return ModulationSource::getName(); }
     using ModulationSource::setName;
 
-    /** Editors come with the widget kit; none yet. */
-    juce::Component* createEditor() override { return nullptr; }
+    /** The envelope's editor (500 × 200), owned by the caller. */
+    juce::Component* createEditor() override;
+
+    /** The compact row of source lists, owned by the caller. */
+    juce::Component* createGUI() override;
+
+    /** A new row for the segment at the index (null past the end); the old row is deleted. */
     juce::Component* createRowComponent (int row, juce::Component* old);
 
     juce::String getSourceName() const override { return getName(); }
