@@ -324,6 +324,15 @@ inline int firstSilentChannel (const juce::AudioBuffer<float>& buffer, int frame
     return -1;
 }
 
+/** One host block of the events through the frame, as a host hands it over. */
+inline void renderHostBlock (OrboStudioFrame& frame, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                             const juce::MidiBuffer& events)
+{
+    refill (midi, events);
+    frame.processBlock (buffer, midi);
+    benchmark::DoNotOptimize (buffer.getReadPointer (0));
+}
+
 /** The bare instrument in the studio frame playing the kit, prepared for blocks of frames at
     rate. */
 struct BareInstrument
@@ -341,12 +350,7 @@ struct BareInstrument
 
     ~BareInstrument() { frame.releaseResources(); }
 
-    void render (const juce::MidiBuffer& events)
-    {
-        refill (midi, events);
-        frame.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+    void render (const juce::MidiBuffer& events) { renderHostBlock (frame, buffer, midi, events); }
 
     bool everyPairSounds() const { return firstSilentChannel (buffer, frames) < 0; }
 

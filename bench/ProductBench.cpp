@@ -43,12 +43,7 @@ struct ProductSide
 
     ~ProductSide() { frame.releaseResources(); }
 
-    void render (const juce::MidiBuffer& events)
-    {
-        refill (midi, events);
-        frame.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+    void render (const juce::MidiBuffer& events) { renderHostBlock (frame, buffer, midi, events); }
 
     bool everyPairSounds() const { return firstSilentChannel (buffer, frames) < 0; }
 
