@@ -1,4 +1,5 @@
 #include "instrument/Layer.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "instrument/LayerList.h"
 #include "instrument/LayerVoice.h"
 #include "instrument/SamplerSoundSourceProvider.h"
@@ -37,7 +38,7 @@ juce::StringArray readableFilesOf (DragPayload* payload)
 }
 
 // Renews every id of the lists throughout the element, so migrated sources never collide.
-void renewIds (juce::XmlElement& root, const juce::StringArray& listTags)
+void renewListIds (juce::XmlElement& root, const juce::StringArray& listTags)
 {
     juce::StringPairArray renamed;
     for (auto* list : root.getChildIterator())
@@ -82,7 +83,7 @@ void readLegacyValue (Parameter& parameter, const juce::XmlElement* element, juc
     if (source == nullptr || !source->hasAttribute ("value"))
         return;
 
-    const auto v = source->getDoubleAttribute ("value");
+    const auto v = readStoredNumber (*source, "value", 0.0);
     if (std::isfinite (v))
         parameter.setValue (juce::jlimit (parameter.getMinimum(), parameter.getMaximum(), v), undoManager);
 }
@@ -599,7 +600,7 @@ void SoundSetup::migrateLegacyState (const juce::XmlElement& legacy, int xmlFlag
         return;
 
     juce::XmlElement controller (*storedController);
-    renewIds (controller, {"envelopelist", "lfolist"});
+    renewListIds (controller, {"envelopelist", "lfolist"});
 
     auto* r = resources.get();
     auto moveInto = [&] (const char* tag, AudioItemList* target)

@@ -1,4 +1,5 @@
 #include "instrument/SamplerInstrumentModule.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include "instrument/SamplerResources.h"
 #include "instrument/VornPadGrid.h"
@@ -273,7 +274,7 @@ void SamplerInstrumentModule::readXml (const juce::XmlElement* element, int xmlF
     res.loadFromXml (element, xmlFlags, undoManager);
 
     // Up to 1.7 the voice groups and the sounds were children of the instrument's element.
-    const double version = element->getDoubleAttribute ("version", 0.0);
+    const double version = readStoredNumber (*element, "version", 0.0);
     if (std::isfinite (version) && version <= 1.7 + 1e-9)
     {
         // After the sources, as the resources read them: connections of the sounds find them.

@@ -1,4 +1,5 @@
 #include "FreqPane.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include "Orbolib/core/DataFolders.h"
 #include "Orbolib/core/ErrorAlert.h"
@@ -50,7 +51,7 @@ bool FreqPane::readFrequencies (const juce::XmlElement& document, juce::Array<fl
         if (child->isTextElement())
             continue;
 
-        const double value = child->getDoubleAttribute ("freq", 0.0);
+        const double value = readStoredNumber (*child, "freq", 0.0);
         // A frequency from a file that is not a finite float would draw nowhere or everywhere;
         // the range is checked in double, since converting a larger value to float is undefined.
         if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +11,7 @@
 inline float readSinglePrecisionAttribute (const juce::XmlElement& element, const char* attribute,
                                            float defaultValue)
 {
-    const auto value = element.getDoubleAttribute (attribute, defaultValue);
+    const auto value = readStoredNumber (element, attribute, defaultValue);
 
     if (! (std::abs (value) <= (double) std::numeric_limits<float>::max()))
         return defaultValue;

@@ -1,10 +1,14 @@
 #include "ModulationConnection.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "List.h"
 #include "LockSource.h"
 #include "ModulationList.h"
 #include "ModulationSource.h"
 #include "ModulationSourceList.h"
 #include "ModulationTarget.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -368,8 +372,9 @@ void ModulationConnection::readXml (const juce::XmlElement* element, int xmlFlag
     voiceConstant = element->getBoolAttribute ("voiceconstant", false);
     depth.restoreFromParentXml (*element, xmlFlags, undoManager, "modedepth");
 
-    const auto storedStepping = element->getDoubleAttribute ("stepping", 0.0);
-    if (std::isfinite (storedStepping))
+    const auto storedStepping = readStoredNumber (*element, "stepping", 0.0);
+    // Converting a double beyond the float range is undefined.
+    if (std::abs (storedStepping) <= (double) std::numeric_limits<float>::max())
         stepping = static_cast<float> (storedStepping);
 
     targetIndex = element->getIntAttribute ("targetindex", 0);

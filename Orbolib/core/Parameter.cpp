@@ -1,4 +1,5 @@
 #include "Parameter.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "HelpTitleLookup.h"
 #include "ModulationConnection.h"
 #include "ParameterChangeHistoryItem.h"
@@ -503,8 +504,8 @@ void Parameter::restoreFromParentXml (const juce::XmlElement& element, int xmlFl
     const auto previousClamp = clamp;
     clamp = false;
 
-    const auto newValue = found->hasAttribute (fullName) ? found->getDoubleAttribute (fullName, getDefault())
-                                                         : found->getDoubleAttribute ("value", 0.0);
+    const auto newValue = found->hasAttribute (fullName) ? readStoredNumber (*found, fullName, getDefault())
+                                                         : readStoredNumber (*found, "value", 0.0);
 
     // JUCE parses "inf"; with clamping off it would go straight into DSP.
     if (std::isfinite (newValue))
@@ -536,7 +537,7 @@ void Parameter::readXml (const juce::XmlElement* element, int xmlFlags, juce::Un
 
     locked = element->getBoolAttribute ("locked", locked);
 
-    const auto newValue = element->getDoubleAttribute ("value", getValue());
+    const auto newValue = readStoredNumber (*element, "value", getValue());
     if (std::isfinite (newValue))
         setValue (newValue, undoManager);
 

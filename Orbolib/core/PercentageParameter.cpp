@@ -1,4 +1,5 @@
 #include "PercentageParameter.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 PercentageParameter::PercentageParameter (const juce::String& parameterName, double def, double min,
                                           double max)
@@ -15,5 +16,5 @@ juce::String PercentageParameter::valueToText (Parameter& parameter)
 
 double PercentageParameter::textToValue (Parameter&, const juce::String& text)
 {
-    return text.removeCharacters ("%").getDoubleValue() * 0.01;
+    return readStoredNumber (text.removeCharacters ("%")) * 0.01;
 }

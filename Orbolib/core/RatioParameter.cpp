@@ -1,4 +1,5 @@
 #include "RatioParameter.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 RatioParameter::RatioParameter (const juce::String& parameterName, double def)
     : SimpleParameter (parameterName, 0.0, 1.0, def)
@@ -14,5 +15,5 @@ juce::String RatioParameter::valueToText (Parameter& parameter)
 double RatioParameter::textToValue (Parameter&, const juce::String& text)
 {
     const auto ratio = text.containsIgnoreCase (":") ? text.upToFirstOccurrenceOf (":", false, true) : text;
-    return 1.0 - 1.0 / ratio.getDoubleValue();
+    return 1.0 - 1.0 / readStoredNumber (ratio);
 }

@@ -1,4 +1,5 @@
 #include "SimpleParameter.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include <cmath>
 
@@ -71,7 +72,7 @@ double SimpleParameter::getStepSize (const juce::ModifierKeys& mods, bool forWhe
 double SimpleParameter::textToValue (Parameter& parameter, const juce::String& text)
 {
     if (options.isEmpty())
-        return text.getDoubleValue();
+        return readStoredNumber (text);
 
     auto result = parameter.getValue();
     for (auto* option : options)
@@ -110,7 +111,7 @@ void SimpleParameter::restoreFromParentXml (const juce::XmlElement& element, int
 
     for (auto* step : element.getChildWithTagNameIterator ("stepsize"))
     {
-        const auto steps = step->getDoubleAttribute ("value", 0.0);
+        const auto steps = readStoredNumber (*step, "value", 0.0);
         if (std::isfinite (steps))
             dragStepCounts.set (step->getIntAttribute ("flags", 0), steps);
     }

@@ -15,7 +15,7 @@ bool sameValue (const juce::String& va, const juce::String& vb)
     // is a number and equals "1e-3". The rounding stays in double: an integer type would
     // overflow for values above 2.147.
     if (va.containsOnly ("0123456789+-."))
-        return std::round (va.getDoubleValue() * 1.0e9) == std::round (vb.getDoubleValue() * 1.0e9);
+        return std::round (va.getDoubleValue() * 1.0e9) == std::round (readStoredNumber (vb) * 1.0e9);
 
     return va == vb;
 }

@@ -1,4 +1,5 @@
 #include "EQSceneBand.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include "Dsp/ButterworthFilter.h"
 
@@ -410,7 +411,7 @@ double EQSceneBand::textToValue (Parameter& parameter, const juce::String& text)
     if (! trimmed.containsAnyOf ("0123456789"))
         return parameter.getValue();
 
-    return trimmed.getDoubleValue() / r;
+    return readStoredNumber (trimmed) / r;
 }
 
 bool EQSceneBand::dependsOn (const DependecyNode& node) const

@@ -3,6 +3,8 @@
 
 #include "Orbolib/core/OnOffParameter.h"
 
+#include <cmath>
+
 HostParameterSlot::HostParameterSlot (AudioProcessorLight& o, int i)
     : owner (o)
     , index (i)
@@ -76,6 +78,9 @@ float HostParameterSlot::getValueForText (const juce::String& text) const
         return getValue();
 
     const auto v = p->getTextReader()->textToValue (*p, text);
+    if (!std::isfinite (v))
+        return getValue();
+
     return (float)juce::jlimit (0.0, 1.0, (v - p->getMinimum()) / p->getRange());
 }
 

@@ -1,4 +1,5 @@
 #include "BiquadPeakEQCoeffs.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include "Orbolib/core/Translate.h"
 
@@ -167,7 +168,7 @@ juce::String BiquadFrequencyParameter::valueToText (Parameter&)
 
 double BiquadFrequencyParameter::textToValue (Parameter&, const juce::String& text)
 {
-    const double v = fromFrequency (text.getDoubleValue());
+    const double v = fromFrequency (readStoredNumber (text));
     return std::isfinite (v) ? v : getValue();
 }
 
@@ -185,7 +186,7 @@ juce::XmlElement BiquadFrequencyParameter::toPlainValue (const juce::XmlElement&
     juce::XmlElement copy (stored);
     if (copy.getBoolAttribute ("absolute"))
     {
-        const double v = fromFrequency (copy.getDoubleAttribute ("value"));
+        const double v = fromFrequency (readStoredNumber (copy, "value", 0.0));
         // A frequency of 0 Hz or below has no place on the scale: the current value stays.
         copy.setAttribute ("value", std::isfinite (v) ? v : getValue());
         copy.removeAttribute ("absolute");
@@ -271,7 +272,7 @@ double BiquadWidthParameter::getStepSize (const juce::ModifierKeys& mods, bool f
 
 double BiquadWidthParameter::textToValue (Parameter&, const juce::String& text)
 {
-    return -std::log10 (juce::jlimit (0.01, 100.0, text.getDoubleValue()));
+    return -std::log10 (juce::jlimit (0.01, 100.0, readStoredNumber (text)));
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "EQBand.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "MultiFXChainElemtentManager.h"
 
 #include "Orbolib/core/Translate.h"
@@ -41,7 +42,7 @@ void EQBand::ChannelParameter::loadFromXml (const juce::XmlElement* parent, int 
     {
         readIdFrom (*element);
 
-        const double v = element->getDoubleAttribute ("value", getValue());
+        const double v = readStoredNumber (*element, "value", getValue());
         if (std::isfinite (v))
             setValue (v, undoManager);
 

@@ -1,4 +1,5 @@
 #include "MultiFXSubChain.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ void MultiFXSubChain::readXml (const juce::XmlElement* element, int xmlFlags, ju
     // Presets, copies and duplicates keep the bar as it is here.
     if (xmlFlags == XmlFlags::fullState)
     {
-        const double stored = element->getDoubleAttribute ("barwidth", barwidth);
+        const double stored = readStoredNumber (*element, "barwidth", barwidth);
         if (std::isfinite (stored))
             barwidth = stored;
     }

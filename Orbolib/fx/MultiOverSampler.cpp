@@ -1,4 +1,5 @@
 #include "MultiOverSampler.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "KaiserLowPass.h"
 
 #include "Orbolib/gui/ParameterPropertyComp.h"
@@ -189,7 +190,7 @@ void MultiOverSampler::readXml (const juce::XmlElement* element, int xmlFlags, j
     ratio.setValue (element->getIntAttribute ("ratio", 1));
     type.setValue (element->getIntAttribute ("mode", linearPhaseMode));
 
-    const double storedMinRate = element->getDoubleAttribute ("minRate", 0.0);
+    const double storedMinRate = readStoredNumber (*element, "minRate", 0.0);
     if (std::isfinite (storedMinRate))
         minRate.setValue (storedMinRate);
 }

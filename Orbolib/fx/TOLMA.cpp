@@ -1,4 +1,5 @@
 #include "TOLMA.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "MultiFXChainElemtentManager.h"
 
 #include "Orbolib/core/ParameterOption.h"
@@ -257,7 +258,7 @@ juce::String TOLMA::convertToText (Parameter& p)
 
 double TOLMA::textToValue (Parameter&, const juce::String& text)
 {
-    return (text.getDoubleValue() - 10.0) / 110.0;
+    return (readStoredNumber (text) - 10.0) / 110.0;
 }
 
 double TOLMA::getOutputGain() const

@@ -1,4 +1,5 @@
 #include "Tripanner.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include <cmath>
 
@@ -49,8 +50,8 @@ void Tripanner::readXml (const juce::XmlElement* element, int, juce::UndoManager
 
     // Non-finite coordinates are ignored; a far point is brought nearer along the same direction
     // from the centre before it becomes single precision.
-    double nx = element->getDoubleAttribute ("x", x);
-    double ny = element->getDoubleAttribute ("y", y);
+    double nx = readStoredNumber (*element, "x", x);
+    double ny = readStoredNumber (*element, "y", y);
     if (!std::isfinite (nx))
         nx = x;
     if (!std::isfinite (ny))

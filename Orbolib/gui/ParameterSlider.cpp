@@ -11,6 +11,8 @@
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/ParameterGroup.h"
 
+#include <cmath>
+
 std::function<int (juce::PopupMenu&)> ParameterSlider::menuHook;
 
 namespace
@@ -407,7 +409,8 @@ void ParameterSlider::textEditorReturnKeyPressed (juce::TextEditor& ed)
         if (auto* reader = p->getTextReader())
         {
             const auto v = reader->textToValue (*p, text);
-            setUnderLock (*p, [v] (Parameter& q) { q.setValue (v); });
+            if (std::isfinite (v))
+                setUnderLock (*p, [v] (Parameter& q) { q.setValue (v); });
         }
 
     juce::Component::SafePointer<juce::Component> self (this);

@@ -1,4 +1,5 @@
 #include "AutomationLoop.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "LoopSegmentGUI.h"
 
 #include "Orbolib/core/OrboHistory.h"
@@ -132,7 +133,7 @@ void AutomationLoop::readXml (const juce::XmlElement* element, int, juce::UndoMa
     if (element == nullptr)
         return;
 
-    const double l = element->getDoubleAttribute ("length", length);
+    const double l = readStoredNumber (*element, "length", length);
     if (std::isfinite (l) && l > 0.0)
         length = l;
 

@@ -1,4 +1,5 @@
 #include "AutomationNode.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "AutomationLoop.h"
 
 #include "Orbolib/core/TrashList.h"
@@ -175,7 +176,7 @@ namespace
 // Non-finite numbers from a file are ignored: the fallback stands.
 double finiteAttribute (const juce::XmlElement& e, const char* name, double fallback)
 {
-    const double v = e.getDoubleAttribute (name, fallback);
+    const double v = readStoredNumber (e, name, fallback);
     return std::isfinite (v) ? v : fallback;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "VeloMap.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 #include "MapEditorII.h"
 #include "VeloMapClient.h"
 
@@ -151,7 +152,7 @@ void VeloMap::readXml (const juce::XmlElement* element, int xmlFlags, juce::Undo
     if (element == nullptr)
         return;
 
-    const double x = element->getDoubleAttribute ("x", 0.0);
+    const double x = readStoredNumber (*element, "x", 0.0);
     exponent = std::isfinite (x) ? x : 0.0;
     mode = element->getIntAttribute ("mode", 0);
     setName (element->getStringAttribute ("name", getName()));

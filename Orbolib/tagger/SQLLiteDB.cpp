@@ -1,4 +1,5 @@
 #include "SQLLiteDB.h"
+#include "Orbolib/core/XmlElementFunctions.h"
 
 #include "Orbolib/core/GuardedReader.h"
 #include "SQLLiteDBClient.h"
@@ -257,7 +258,7 @@ int SQLLiteDB::toInt (const juce::String& text)
 {
     // Through a double: JUCE's integer parse overflows on "-2147483648", and a damaged file can
     // hold any number there.
-    const double v = text.getDoubleValue();
+    const double v = readStoredNumber (text);
     if (!std::isfinite (v))
         return 0;
 

@@ -110,6 +110,33 @@ TEST (ParameterKinds, typedTexts)
     }
 }
 
+// JUCE's number reader overflows an int on an exponent of ten digits or more: such text, typed or
+// restored, must leave the value as it was.
+TEST (ParameterKinds, runawayExponentsLeaveTheValue)
+{
+    const std::function<std::unique_ptr<SimpleParameter>()> kinds[] = {
+        [] { return std::make_unique<SimpleParameter> ("plain", 0.0, 1.0, 0.25); },
+        [] { return std::make_unique<DBParameter> ("gain", -60.0, 12.0, 0.0); },
+        [] { return std::make_unique<PercentageParameter> ("mix", 0.0, 0.0, 1.0); },
+        [] { return std::make_unique<RatioParameter> ("ratio", 0.25); },
+        [] { return std::make_unique<PanParameter> ("pan"); },
+        [] { return std::make_unique<TunParameter>(); },
+    };
+
+    for (const auto* text : {"1e4444444444", "-1e-4444444444", "2.5E+37777777777", "50e9999999999%"})
+        for (const auto& make : kinds)
+        {
+            auto p = make();
+            const auto before = p->getValue();
+
+            p->restoreFromParentXml (*restoreElement (p->getName(), text), XmlFlags::fullState, nullptr);
+            EXPECT_EQ (p->getValue(), before) << p->getName() << " restored " << text;
+
+            EXPECT_FALSE (std::isfinite (p->getTextReader()->textToValue (*p, text)))
+                << p->getName() << " typed " << text;
+        }
+}
+
 TEST (ParameterKinds, romanNumerals)
 {
     EXPECT_EQ (SteppedParameter::toRoman (1994), "MCMXCIV");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 std::unique_ptr<juce::XmlElement> parse (const char* text)
@@ -60,6 +62,35 @@ TEST_F (XmlElementFunctionsTest, compareXmlCases)
         ASSERT_TRUE (a != nullptr && b != nullptr);
         EXPECT_EQ (c.equal, compareXml (*a, *b)) << c.a << " vs " << c.b;
     }
+}
+
+TEST_F (XmlElementFunctionsTest, storedNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        double expected; // NaN: unreadable
+    };
+
+    const auto nan = std::nan ("");
+    const Case cases[] = {
+        {"2.5", 2.5},           {" -1e3", -1000.0},         {"1e0000000000003", 1000.0}, {"1e", 1.0},
+        {"abc", 0.0},           {"", 0.0},                  {"1e4444444444", nan},       {"-1e-4444444444", nan},
+        {"1.5E+37777777777", nan},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto v = readStoredNumber (juce::String (c.text));
+        if (std::isnan (c.expected))
+            EXPECT_TRUE (std::isnan (v)) << c.text;
+        else
+            EXPECT_DOUBLE_EQ (v, c.expected) << c.text;
+    }
+
+    // Only a number's own digits may reach JUCE's reader: as the compared value too.
+    EXPECT_FALSE (compareXml (*parse ("<a v='1'/>"), *parse ("<a v='1e4444444444'/>")));
+    EXPECT_EQ (readStoredNumber (*parse ("<a v='1e4444444444'/>"), "w", 3.0), 3.0);
 }
 
 TEST_F (XmlElementFunctionsTest, collectAndRenewIds)
