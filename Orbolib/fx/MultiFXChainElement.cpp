@@ -2,10 +2,14 @@
 #include "ModulationSnapshot.h"
 #include "MultiFXChain.h"
 #include "MultiFXChainElementFactory.h"
+#include "MultiFXChainElemtGUI.h"
+#include "MultiFXEditorII.h"
+#include "MultiFXGUI.h"
 #include <cstddef>
 
 #include "Orbolib/core/DragPayload.h"
 #include "Orbolib/core/ModulationConnection.h"
+#include "Orbolib/core/ModulationList.h"
 #include "Orbolib/core/ModulationSource.h"
 #include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/core/Translate.h"
@@ -194,20 +198,23 @@ juce::Component* MultiFXChainElement::createPlaceholder (const juce::String& wha
 
 juce::Component* MultiFXChainElement::createEditor()
 {
-    // The editor frame wraps the custom editor; both come with the widget kit.
-    std::unique_ptr<juce::Component> custom (createCustomEditor());
-    return createPlaceholder ("editor " + getName());
+    return new MultiFXEditorII (*this, createCustomEditor());
 }
 
 juce::Component* MultiFXChainElement::createComponent()
 {
-    return createPlaceholder ("tile " + getName());
+    return new MultiFXChainElemtGUI (*this);
 }
 
 juce::Component* MultiFXChainElement::createGenericEditor (juce::Component* previous)
 {
     delete previous;
-    return createPlaceholder ("generic editor " + getName());
+    return new MultiFXGUI (*this);
+}
+
+MultiFXChainElement* MultiFXChainElement::getDraggedElement (DragPayload* payload)
+{
+    return payload != nullptr ? dynamic_cast<MultiFXChainElement*> (payload->getFirstAudioItem()) : nullptr;
 }
 
 bool MultiFXChainElement::isInterestedInDrag (DragPayload* payload)
@@ -247,6 +254,25 @@ void MultiFXChainElement::propagateModulationContext()
 void MultiFXChainElement::contextChanged (ModulationInfo&)
 {
     propagateModulationContext();
+}
+
+void MultiFXChainElement::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* modulations = getModulationList();
+    if (modulations == nullptr || source != static_cast<juce::ChangeBroadcaster*> (modulations))
+        return;
+
+    // Only a change of this element's own connections: every other message would also pull the
+    // selected element back into the context editor.
+    juce::Array<ListItem*> connections;
+    for (auto* c : getModulationConnections())
+        connections.add (c);
+
+    if (announcedConnections.matches (connections))
+        return;
+
+    announcedConnections.set (connections);
+    sendModulationChange();
 }
 
 int MultiFXChainElement::getLatencySamples()

@@ -12,6 +12,7 @@
 #include "Orbolib/core/PresetList.h"
 #include "Orbolib/core/PropertySource.h"
 #include "Orbolib/core/SSE2Buffer.h"
+#include "Orbolib/gui/ShownItems.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -75,8 +76,11 @@ public:
     bool isInterestedInDrag (DragPayload* payload) override;
     void replaceFromDrop (int x, int y, DragPayload* payload) override;
 
-    /** The tiles and editors come with the widget kit; an empty, named component stands in. */
+    /** An empty, named component, for views of a kind not built yet. */
     juce::Component* createPlaceholder (const juce::String& what);
+
+    /** The chain element among the dragged objects (the last one dragged), or null. */
+    static MultiFXChainElement* getDraggedElement (DragPayload* payload);
 
     //==============================================================================
     // The element's own slots, in order.
@@ -169,6 +173,10 @@ public:
     //==============================================================================
     // ModulationInfo: a new context reaches the modulated parameters.
     void contextChanged (ModulationInfo& other) override;
+
+    /** A change of the context's modulation list that changed this element's connections is
+        announced through sendModulationChange, so that the views of its connections follow. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     // ModulationConnectionSource
     juce::Array<ModulationConnection*> getConnections() override { return getModulationConnections(); }
@@ -283,6 +291,8 @@ protected:
     };
 
     ChangeTransporter changeRelay;
+    // The connections last announced; the list also changes for other elements' connections.
+    ShownItems announcedConnections;
     std::unique_ptr<PercentageParameter> dry;
     std::unique_ptr<PercentageParameter> wet;
     OnOffParameter mono{"mono", false};

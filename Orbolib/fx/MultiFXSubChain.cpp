@@ -1,4 +1,6 @@
 #include "MultiFXSubChain.h"
+#include "MultiFXChainElemtGUI.h"
+#include "MultiFXEditorII.h"
 #include "Orbolib/core/XmlElementFunctions.h"
 
 #include <algorithm>
@@ -63,12 +65,14 @@ void MultiFXSubChain::releaseResources()
 
 juce::Component* MultiFXSubChain::createEditor()
 {
-    return createPlaceholder ("editor " + getName());
+    // The frame without a custom editor: it shows the parameter grid.
+    return new MultiFXEditorII (*this, nullptr);
 }
 
 juce::Component* MultiFXSubChain::createComponent()
 {
-    return createPlaceholder ("sub-chain tile " + getName());
+    // The element tile, until the sub-chain's own tile shows the nested chain in it.
+    return new MultiFXChainElemtGUI (*this);
 }
 
 juce::Component* MultiFXSubChain::createCustomEditor()

@@ -92,6 +92,8 @@ MultiFxRenderThread::MultiFxRenderThread (Buffer* source, MultiFXChain* chainToR
 
 MultiFxRenderThread::~MultiFxRenderThread()
 {
+    // Views that show the progress stop reading it before the render ends.
+    masterReference.clear();
     stopRender();
     restartRequest.cancelPendingUpdate();
 }

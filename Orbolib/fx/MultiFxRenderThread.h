@@ -151,5 +151,6 @@ private:
     std::vector<Storage> storage;
     ModulationSnapshot snapshot;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MultiFxRenderThread)
     JUCE_DECLARE_NON_COPYABLE (MultiFxRenderThread)
 };

@@ -1,4 +1,5 @@
 #include "EnvelopeFollowerModulationSource.h"
+#include "EnvelopeFollowerModulationSourceInlineUI.h"
 
 #include "Orbolib/core/ModulationConnection.h"
 
@@ -42,6 +43,11 @@ void EnvelopeFollowerModulationSource::recalculate()
     const auto coefficient = [fs] (double t) { return 1.0 - std::exp (-1.0 / (fs * t * t + 1e-20)); };
     attackCoefficient = coefficient (attack.getValue());
     releaseCoefficient = coefficient (release.getValue());
+}
+
+juce::Component* EnvelopeFollowerModulationSource::createGUI()
+{
+    return new EnvelopeFollowerModulationSourceInlineUI (*this);
 }
 
 ModulationConnection* EnvelopeFollowerModulationSource::createConnection (ModulationTarget* target, int index)

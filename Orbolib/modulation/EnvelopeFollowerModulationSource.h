@@ -31,6 +31,9 @@ public:
     ModulationConnection* createConnection (ModulationTarget* target, int targetIndex) override;
     ModulationSourceRenderer* createRenderer() override { return nullptr; }
 
+    /** The row with attack, release and gain. */
+    juce::Component* createGUI() override;
+
     juce::String getIconName() const override { return "envelopefollower"; }
     juce::String getBaseTypeName() const override { return "envelopefollower"; }
 

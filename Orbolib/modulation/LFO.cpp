@@ -1,4 +1,6 @@
 #include "LFO.h"
+#include "LFOGUI.h"
+#include "LFOInlineGUI.h"
 #include "NodeDeleteMenu.h"
 
 #include "Orbolib/core/HistorySource.h"
@@ -238,6 +240,18 @@ void LFO::processBlock (int n, double ppq, double bpm)
     }
 
     processConnections (n);
+}
+
+juce::Component* LFO::createEditor()
+{
+    auto* editor = new LFOGUI (*this);
+    editor->setSize (200, 200);
+    return editor;
+}
+
+juce::Component* LFO::createComponent()
+{
+    return new LFOInlineGUI (*this);
 }
 
 void LFO::nodeClicked (AutomationNode* node, const juce::MouseEvent& event)

@@ -72,9 +72,12 @@ public:
     ModulationConnection* createConnection (ModulationTarget* target, int targetIndex) override;
     ModulationSourceRenderer* createRenderer() override { return new LFOPolyClient (*this, true); }
 
-    /** Editors come with the widget kit; none yet. */
-    juce::Component* createEditor() override { return nullptr; }
-    juce::Component* createComponent() override { return nullptr; }
+    /** The full editor, 200 × 200. */
+    juce::Component* createEditor() override;
+
+    /** The row of a source list. */
+    juce::Component* createComponent() override;
+    juce::Component* createGUI() override { return createComponent(); }
 
     juce::String getIconName() const override { return "lfo"; }
     juce::String getBaseTypeName() const override { return "lfo"; }

@@ -5,10 +5,14 @@
 #include "Orbolib/core/ModulationTarget.h"
 #include "Orbolib/core/OrboHistory.h"
 
-MidiLearner::MidiLearner (MidiSender* s)
+MidiLearner::MidiLearner (MidiSender* s, bool listenNow)
     : MidiListener (s)
 {
-    setListening (true);
+    // A switch of the dialog, not of the model: it leaves no step in the history.
+    autoAccept.setUndoable (false);
+
+    if (listenNow)
+        setListening (true);
 }
 
 MidiLearner::~MidiLearner()
@@ -52,10 +56,17 @@ void MidiLearner::close()
 
 //==============================================================================
 MidiModulationConnectionCreator::MidiModulationConnectionCreator (MidiRemoteHub* h, ModulationTarget* t)
-    : MidiLearner (h != nullptr ? &h->getSender() : nullptr)
+    : MidiLearner (h != nullptr ? &h->getSender() : nullptr, false)
     , hub (h)
     , target (t)
 {
+    setListening (true);
+}
+
+MidiModulationConnectionCreator::~MidiModulationConnectionCreator()
+{
+    // Under the sender's lock: a block being handed over ends before the learner changes type.
+    setListening (false);
 }
 
 void MidiModulationConnectionCreator::accept()

@@ -19,7 +19,10 @@ class OrboHistory;
 class MidiLearner : public MidiListener, public juce::ChangeBroadcaster, private AsyncNotifier::Receiver
 {
 public:
-    explicit MidiLearner (MidiSender* sender);
+    /** Registers with the sender and, unless told otherwise, listens from now on. A derived
+        learner passes false and listens at the end of its own constructor: the audio thread
+        calls it through its virtual table, which is complete only then. */
+    explicit MidiLearner (MidiSender* sender, bool listenNow = true);
     ~MidiLearner() override;
 
     /** Controller messages only. Audio thread, under the sender's lock. */
@@ -58,7 +61,9 @@ private:
 class MidiModulationConnectionCreator : public MidiLearner
 {
 public:
+    /** Listens once it is complete, and stops before any of it is destroyed. */
     MidiModulationConnectionCreator (MidiRemoteHub* hub, ModulationTarget* target);
+    ~MidiModulationConnectionCreator() override;
 
     void accept() override;
 

@@ -1,5 +1,6 @@
 #include "MidiModulationConnection.h"
 #include "ClassicMidiModulationSources.h"
+#include "MidiModulationConnectionGUI.h"
 #include "MidiModulationNode.h"
 #include "NodeDeleteMenu.h"
 
@@ -65,6 +66,11 @@ void MidiModulationConnection::mapChanged (VeloMap* m)
     }
 
     VeloMapClient::mapChanged (m);
+}
+
+juce::Component* MidiModulationConnection::createGUI()
+{
+    return new MidiModulationConnectionGUI (this);
 }
 
 std::unique_ptr<juce::XmlElement> MidiModulationConnection::createXml (int xmlFlags)

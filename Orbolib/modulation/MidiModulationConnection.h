@@ -39,6 +39,9 @@ public:
 
     void loopChanged() override {}
 
+    /** The row with "map" in place of "P". */
+    juce::Component* createGUI() override;
+
     /** A popup click on a node of the own map's curve offers "delete". */
     void nodeClicked (AutomationNode* node, const juce::MouseEvent& event) override;
 

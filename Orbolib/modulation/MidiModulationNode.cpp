@@ -1,5 +1,6 @@
 #include "MidiModulationNode.h"
 #include "ClassicMidiModulationSources.h"
+#include "ControllerModulationSourceEditor.h"
 #include "MidiModulationConnection.h"
 
 #include "Orbolib/core/List.h"
@@ -58,6 +59,11 @@ void MidiModulationNode::setIndex (int index)
             c->setIndex (index);
 
     notifier.requestNotification();
+}
+
+juce::Component* MidiModulationNode::createEditor()
+{
+    return valueMap->createEditor();
 }
 
 double MidiModulationNode::getTableValue (int i) const
@@ -142,6 +148,13 @@ juce::String ControllerModulationSource::nameForController (int number)
 ClassicMidiModulationSources* ControllerModulationSource::getOwner() const
 {
     return owner.get();
+}
+
+juce::Component* ControllerModulationSource::createEditor()
+{
+    auto* editor = new ControllerModulationSourceEditor (*this);
+    editor->setSize (100, 100);
+    return editor;
 }
 
 void ControllerModulationSource::applyControllerValue (int v)

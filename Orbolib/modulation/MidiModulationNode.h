@@ -40,8 +40,8 @@ public:
     ModulationConnection* createConnection (ModulationTarget* target, int targetIndex) override;
     ModulationSourceRenderer* createRenderer() override { return nullptr; }
 
-    /** The map editor comes with the widget kit; none yet. */
-    juce::Component* createEditor() override { return nullptr; }
+    /** The editor of the source's value map. */
+    juce::Component* createEditor() override;
 
     juce::String getIconName() const override { return "midi"; }
     juce::String getBaseTypeName() const override { return "midimodulationsource"; }
@@ -112,8 +112,8 @@ public:
     juce::String getIdentifier() const override { return "cc" + juce::String (controllerNumber); }
     juce::String getBaseTypeName() const override { return "ccmodulationsource"; }
 
-    /** The source editor comes with the widget kit; none yet. */
-    juce::Component* createEditor() override { return nullptr; }
+    /** The mode editor, 100 × 100. */
+    juce::Component* createEditor() override;
 
     /** Its connections go to the trash with it, and none of them trashes it a second time. */
     void detachClients (juce::UndoManager* undoManager) override;

@@ -1,7 +1,10 @@
 #include "MidiRemoteHub.h"
 #include "EnvelopeList.h"
 #include "MidiLearner.h"
+#include "MidiLearnerPanel.h"
 #include "MidiModulationConnection.h"
+
+#include "Orbolib/core/LayoutSlotProvider.h"
 
 MidiNoteState::MidiNoteState()
 {
@@ -63,10 +66,7 @@ MidiRemoteHub::MidiRemoteHub()
     setListName ("MIDI");
 }
 
-MidiRemoteHub::~MidiRemoteHub()
-{
-    openLearner.reset();
-}
+MidiRemoteHub::~MidiRemoteHub() = default;
 
 ModulationSource* MidiRemoteHub::create (int choice, ModulationTarget* target, juce::Component* component)
 {
@@ -87,9 +87,16 @@ ModulationSource* MidiRemoteHub::create (int choice, ModulationTarget* target, j
     return nullptr;
 }
 
-void MidiRemoteHub::showLearner (std::unique_ptr<MidiModulationConnectionCreator> learner, juce::Component*)
+void MidiRemoteHub::showLearner (std::unique_ptr<MidiModulationConnectionCreator> learner,
+                                 juce::Component* component)
 {
-    openLearner = std::move (learner);
+    // Without a modal slot the learner goes with this call.
+    auto* provider = LayoutSlotProvider::findProvider (component);
+    if (provider == nullptr)
+        return;
+
+    auto* panel = new MidiLearnerPanel (std::move (learner));
+    provider->showInSlot (panel, panel, {}, {});
 }
 
 void MidiRemoteHub::applyEvent (const juce::MidiMessage& m, EnvelopeList* envelopes)

@@ -100,7 +100,8 @@ public:
     juce::String getFactoryIconName() { return std::as_const (*this).getIconName(); }
     juce::String getIconName() override { return getFactoryIconName(); }
 
-    /** Receives the new learner; the dialog slot comes with the widget kit. Tests override it. */
+    /** Shows the learner's panel in the nearest modal slot above the component; without one the
+        learner is deleted. Tests override it. */
     virtual void showLearner (std::unique_ptr<MidiModulationConnectionCreator> learner,
                               juce::Component* component);
 
@@ -137,7 +138,6 @@ private:
     ClassicMidiModulationSources sources;
     MidiStats stats;
     MidiNoteState noteState;
-    std::unique_ptr<MidiModulationConnectionCreator> openLearner;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiRemoteHub)
 };

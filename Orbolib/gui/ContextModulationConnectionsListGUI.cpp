@@ -1,0 +1,101 @@
+#include "ContextModulationConnectionsListGUI.h"
+
+#include "BriskoLook.h"
+
+#include "Orbolib/core/ModulationConnection.h"
+
+ContextModulationConnectionsListGUI::ContextModulationConnectionsListGUI (ModulationConnectionSource* c)
+    : context (c)
+{
+    if (c != nullptr)
+        c->addChangeListener (this);
+
+    changeListenerCallback (nullptr);
+}
+
+ContextModulationConnectionsListGUI::~ContextModulationConnectionsListGUI()
+{
+    if (auto* c = context.get())
+        c->removeChangeListener (this);
+
+    while (!rows.empty())
+        rows.pop_back();
+}
+
+juce::Component* ContextModulationConnectionsListGUI::getRow (int index) const
+{
+    // Rows are kept in the order they were made: the context's first connection is the last one.
+    const int n = (int)rows.size();
+    return index >= 0 && index < n ? rows[(size_t)(n - 1 - index)].get() : nullptr;
+}
+
+bool ContextModulationConnectionsListGUI::showsConnections (
+    const juce::Array<ModulationConnection*>& connections) const
+{
+    if (connections.size() != shownConnections.size())
+        return false;
+
+    // A dead entry reads as null and so never matches a live connection.
+    for (int i = 0; i < connections.size(); ++i)
+        if (shownConnections.getReference (i).get() != connections.getUnchecked (i))
+            return false;
+
+    return true;
+}
+
+void ContextModulationConnectionsListGUI::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    auto* source = dynamic_cast<ModulationConnectionSource*> (context.get());
+    const auto connections =
+        source != nullptr ? source->getConnections() : juce::Array<ModulationConnection*>();
+
+    // The first call must size the list even when there is nothing to show.
+    if (showsConnections (connections) && !rows.empty())
+        return;
+
+    while (!rows.empty())
+        rows.pop_back();
+
+    const int minimum = BriskoLook::getInstance()->rowHeight / 2;
+    int total = 0;
+
+    for (int i = connections.size(); --i >= 0;)
+    {
+        auto* connection = connections.getUnchecked (i);
+        std::unique_ptr<juce::Component> row (connection != nullptr ? connection->createGUI() : nullptr);
+        if (row == nullptr)
+            continue;
+
+        addAndMakeVisible (*row);
+        total += juce::jmax (row->getHeight(), minimum);
+        rows.push_back (std::move (row));
+    }
+
+    shownConnections.clearQuick();
+    for (auto* connection : connections)
+        shownConnections.add (connection);
+
+    if (total == getHeight())
+        resized();
+    else
+        setSize (getWidth(), total);
+}
+
+void ContextModulationConnectionsListGUI::paint (juce::Graphics&)
+{
+    // Nothing tells the list when its context is deleted; the first paint after finds out.
+    if (context == nullptr)
+        for (auto& row : rows)
+            row->setVisible (false);
+}
+
+void ContextModulationConnectionsListGUI::resized()
+{
+    int y = 0;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+    {
+        auto& row = **it;
+        row.setBounds (0, y, getWidth(), row.getHeight());
+        y += row.getHeight();
+    }
+}
