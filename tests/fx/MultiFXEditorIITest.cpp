@@ -73,6 +73,15 @@ juce::Array<juce::Component*> slidersOf (const ElementSliderSet& set)
     return all;
 }
 
+void forEachDescendant (juce::Component& parent, const std::function<void (juce::Component&)>& visit)
+{
+    for (auto* child : parent.getChildren())
+    {
+        visit (*child);
+        forEachDescendant (*child, visit);
+    }
+}
+
 /** The first property row inside the component, or null. */
 juce::Component* firstPropertyRow (juce::Component& parent)
 {
@@ -305,6 +314,12 @@ TEST (ElementEditors, eachEditorWhoseElementIsDeletedDrawsNothingAndIgnoresClick
 
     const std::function<juce::Component*(MultiFXChainElement&)> makers[] = {
         [] (MultiFXChainElement& e) -> juce::Component* { return new MultiFXEditorII (e, nullptr); },
+        [] (MultiFXChainElement& e) -> juce::Component*
+        {
+            // With the settings open: the panel's rows show the element's and its oversamplers' settings.
+            e.toggleSettingsShown();
+            return new MultiFXEditorII (e, nullptr);
+        },
         [] (MultiFXChainElement& e) -> juce::Component* { return new MultiFXEditor (e); },
         [] (MultiFXChainElement& e) -> juce::Component* { return new MultiFXGUI (e); },
     };
@@ -319,8 +334,20 @@ TEST (ElementEditors, eachEditorWhoseElementIsDeletedDrawsNothingAndIgnoresClick
         if (view->getWidth() == 0)
             view->setBounds (0, 0, 300, 224);
 
+        // Every part of an open settings panel as well: its rows show the element's settings.
+        juce::Array<juce::Component::SafePointer<juce::Component>> panelParts;
+        if (auto* frame = dynamic_cast<MultiFXEditorII*> (view.get()))
+        {
+            EXPECT_EQ (firstPropertyRow (frame->getPropertyPanel()) != nullptr, element->isSettingsShown());
+            forEachDescendant (frame->getPropertyPanel(), [&] (juce::Component& c) { panelParts.add (&c); });
+        }
+
         paintAndClickAfter (*view, [&] { element.reset(); });
         EXPECT_TRUE (paintedBounds (snapshot (*view)).isEmpty());
+
+        for (auto& part : panelParts)
+            if (auto* c = part.getComponent())
+                paintAndClickAfter (*c, [] {});
 
         if (auto* frame = dynamic_cast<MultiFXEditorII*> (view.get()))
         {
