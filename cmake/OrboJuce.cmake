@@ -56,10 +56,14 @@ if(ORBO_SANITIZE_ADDRESS)
 endif()
 
 # Consumers see the modules' include folders and settings without compiling their sources again.
-target_compile_definitions(orbo_juce INTERFACE $<TARGET_PROPERTY:orbo_juce,COMPILE_DEFINITIONS>)
-target_include_directories(orbo_juce SYSTEM INTERFACE $<TARGET_PROPERTY:orbo_juce,INCLUDE_DIRECTORIES>)
+function(orbo_share_juce_settings target)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target} SYSTEM INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
 
-set_target_properties(orbo_juce PROPERTIES
-    VISIBILITY_INLINES_HIDDEN TRUE
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden)
+    set_target_properties(${target} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+orbo_share_juce_settings(orbo_juce)

@@ -30,12 +30,20 @@ AudioProcessorLight::AudioProcessorLight (const juce::AudioProcessor::BusesPrope
 
 AudioProcessorLight::~AudioProcessorLight()
 {
+    holdMessageThreadUntilDestroyed();
     pluginParameters.removeChangeListener (&listWatcher);
+}
+
+void AudioProcessorLight::holdMessageThreadUntilDestroyed()
+{
+    if (teardownLock == nullptr)
+        teardownLock = std::make_unique<ScopedMessageThreadLock>();
 }
 
 //==============================================================================
 void AudioProcessorLight::getStateInformation (juce::MemoryBlock& destData)
 {
+    const ScopedMessageThreadLock messageThread;
     if (auto element = createStateXml())
         writeStateData (*element, destData);
 }
@@ -88,6 +96,7 @@ std::unique_ptr<juce::XmlElement> AudioProcessorLight::parseStateData (const voi
 
 void AudioProcessorLight::setStateInformation (const void* data, int sizeInBytes)
 {
+    const ScopedMessageThreadLock messageThread;
     if (auto element = parseStateData (data, sizeInBytes))
         setStateFromXml (*element);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedMessageThreadLock.h"
+
 #include "HostParameterSlot.h"
 
 #include "Orbolib/core/ParameterList.h"
@@ -100,7 +102,15 @@ public:
     /** Writes an element in that binary state form; any tree the reader gives can be written. */
     static void writeStateData (const juce::XmlElement& element, juce::MemoryBlock& destData);
 
+protected:
+    /** Called first by a destructor: when the host deletes the processor from a thread other than
+        the message thread, that thread's callbacks wait until every member is gone. */
+    void holdMessageThreadUntilDestroyed();
+
 private:
+    // Declared first, so it is released after every other member.
+    std::unique_ptr<ScopedMessageThreadLock> teardownLock;
+
     struct ListWatcher : public juce::ChangeListener
     {
         explicit ListWatcher (AudioProcessorLight& o)

@@ -6,7 +6,8 @@
 #include <cmath>
 
 HostParameterSlot::HostParameterSlot (AudioProcessorLight& o, int i)
-    : owner (o)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID ("parameter-" + juce::String (i)), placeholder)
+    , owner (o)
     , index (i)
 {
 }
@@ -110,7 +111,8 @@ struct BypassParameterSlot::PowerWatcher : public ParameterListener
 };
 
 BypassParameterSlot::BypassParameterSlot (OnOffParameter& p)
-    : power (p)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID ("power"), "power")
+    , power (p)
     , watcher (std::make_unique<PowerWatcher> (*this))
 {
     power.addParameterListener (watcher.get());

@@ -13,8 +13,10 @@ class Parameter;
     parameter of the processor's host list stands at its index, and is the placeholder "--" while
     none does. Hosts ask from several threads: the message thread reads the list itself, other
     threads read the binding the message thread last published.
+    The base carries the id: JUCE's wrappers take a parameter's id only from that class and give
+    any other parameter its index, which the LV2 cannot tell apart ("0" and "1" become "_").
 */
-class HostParameterSlot : public juce::HostedAudioProcessorParameter
+class HostParameterSlot : public juce::AudioProcessorParameterWithID
 {
 public:
     HostParameterSlot (AudioProcessorLight& owner, int index);
@@ -56,7 +58,7 @@ private:
     The host's bypass switch over "power": its value is 1 while power is off, so a host's bypass
     at 1 switches power off. Changes of power made on our side are reported to the host.
 */
-class BypassParameterSlot : public juce::HostedAudioProcessorParameter
+class BypassParameterSlot : public juce::AudioProcessorParameterWithID
 {
 public:
     explicit BypassParameterSlot (OnOffParameter& power);

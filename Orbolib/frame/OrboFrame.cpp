@@ -2,6 +2,7 @@
 #include "OrboFrameGUI.h"
 #include "PitchTables.h"
 #include "Product.h"
+#include "ScopedMessageThreadLock.h"
 
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
 
@@ -72,6 +73,7 @@ OrboFrame::OrboFrame()
 
 OrboFrame::~OrboFrame()
 {
+    holdMessageThreadUntilDestroyed();
     // The host list holds parameters its adders own (the product among them): it is emptied
     // before the product goes, so that emptying it never reaches a deleted parameter.
     getPluginParameters().clear();
@@ -93,12 +95,14 @@ const juce::String OrboFrame::getName() const
 
 void OrboFrame::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    const ScopedMessageThreadLock messageThread;
     if (product != nullptr)
         product->prepareToPlay (sampleRate, samplesPerBlock);
 }
 
 void OrboFrame::releaseResources()
 {
+    const ScopedMessageThreadLock messageThread;
     if (product != nullptr)
         product->releaseResources();
 }

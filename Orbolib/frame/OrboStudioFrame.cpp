@@ -8,6 +8,7 @@ OrboStudioFrame::OrboStudioFrame() = default;
 
 OrboStudioFrame::~OrboStudioFrame()
 {
+    holdMessageThreadUntilDestroyed();
     midiOutputPort = nullptr;
     midiInputPort = nullptr;
     audioOutputPort = nullptr;

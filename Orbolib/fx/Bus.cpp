@@ -134,10 +134,14 @@ void Bus::process (int numFrames, SSE2TransportBuffer* parent, MultiClientAudioS
     {
         auto* send = activeSends.getUnchecked (s);
         auto* t = send->getTargetBus();
-        if (t == nullptr || t == this || !t->isPreparedThisBlock())
+        const double gain = send->getGain().getValue();
+        // A send at 0 adds nothing: frames a target has not been given are zeros anyway. New
+        // sends stay active at 0 (one per mixer bus on every pad and layer bus), so an idle kit
+        // would otherwise add 16 silent copies per source per block, and 0 x inf would be NaN.
+        if (gain == 0.0 || t == nullptr || t == this || !t->isPreparedThisBlock())
             continue;
 
-        const __m128d g = _mm_set1_pd (send->getGain().getValue());
+        const __m128d g = _mm_set1_pd (gain);
         auto& d = t->getCurrentBuffer();
         const int count = std::min (n, d.getSize());
 

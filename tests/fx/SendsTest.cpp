@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace
@@ -13,6 +14,24 @@ juce::StringArray targetNames (Sends& sends)
         names.add (s->getTargetBus() != nullptr ? s->getTargetBus()->getName() : "-");
     return names;
 }
+
+/** A list with one bus on "out" 2, prepared for blocks of 32, and the host's channels. */
+struct SendTarget
+{
+    SendTarget()
+    {
+        list.setCallbackLock (&callbackLock);
+        list.setNumOutputPairs (16);
+        target = list.addBus();
+        target->getOut().setValue (2.0);
+        list.prepare (32, 48000.0);
+    }
+
+    juce::CriticalSection callbackLock;
+    TestBusList list;
+    Bus* target = nullptr;
+    WorkBuffer work{32};
+};
 } // namespace
 
 TEST (Sends, gainReadsInPercentAndCarriesTheTargetsName)
@@ -147,14 +166,12 @@ TEST (Sends, aPresetLeavesTheSendsAndAFullStateRebuildsThem)
 
 TEST (Sends, sendersCopyThenAddAndSkipABusNotPreparedThisBlock)
 {
-    juce::CriticalSection callbackLock;
-    TestBusList list;
-    list.setCallbackLock (&callbackLock);
-    list.setNumOutputPairs (16);
-    auto* target = list.addBus();
-    target->getOut().setValue (2.0);
-    list.prepare (32, 48000.0);
-    WorkBuffer work (32);
+    SendTarget t;
+    // Plain references: a lambda may not capture structured bindings in C++17.
+    auto& callbackLock = t.callbackLock;
+    auto& list = t.list;
+    auto* target = t.target;
+    auto& work = t.work;
 
     auto p1 = makePadBus (list, "one");
     auto p2 = makePadBus (list, "two");
@@ -191,6 +208,59 @@ TEST (Sends, sendersCopyThenAddAndSkipABusNotPreparedThisBlock)
     EXPECT_EQ (target->writeMark, mark);
     EXPECT_EQ (lane (target->own, 3, 1), 7.0);
     EXPECT_EQ (work.soundingChannels(), juce::Array<int>());
+}
+
+TEST (Sends, anActiveSendAtZeroWritesNothingIntoItsTarget)
+{
+    SendTarget t;
+    // Plain references: a lambda may not capture structured bindings in C++17.
+    auto& callbackLock = t.callbackLock;
+    auto& list = t.list;
+    auto* target = t.target;
+    auto& work = t.work;
+
+    // A new send is active at 0 until its gain first changes.
+    auto silent = makePadBus (list, "silent");
+    auto loud = makePadBus (list, "loud");
+    ASSERT_TRUE (silent->getSends().getActiveItems().contains (silent->getSends().getTypedItems()[0]));
+    loud->getSends().getTypedItems()[0]->getGain().setValue (2.0);
+
+    // One block: each pad writes its block (or nothing); the target's write mark after the
+    // silent pad alone is returned.
+    const auto render = [&] (const SSE2Buffer* silentBlock, const SSE2Buffer* loudBlock)
+    {
+        const juce::ScopedLock sl (callbackLock);
+        work.clear();
+        list.beginBlock (32);
+        for (auto* p : {silent.get(), loud.get()})
+            p->beginBlock (32);
+        if (silentBlock != nullptr)
+            silent->write (*silentBlock, 0, 32);
+        if (loudBlock != nullptr)
+            loud->write (*loudBlock, 0, 32);
+        // The pads' own output goes to a mix of their own, so only the sends reach the target.
+        SSE2TransportBuffer elsewhere;
+        elsewhere.own.setSize (32);
+        silent->process (32, &elsewhere, nullptr);
+        const int markAfterSilent = target->writeMark;
+        loud->process (32, &elsewhere, nullptr);
+        list.renderBusses (32, &work.buffer);
+        return markAfterSilent;
+    };
+
+    // Alone, the silent send leaves its target unwritten, and the target stays silent.
+    const auto impulse = impulseBlock (32, 4, 1.0, 1.0);
+    EXPECT_EQ (render (&impulse, nullptr), 0);
+    EXPECT_EQ (work.soundingChannels(), juce::Array<int>());
+
+    // Beside a sounding send, the target holds that send alone, also when the silent source holds
+    // an infinite frame (0 x inf would be NaN).
+    auto infinite = impulse;
+    infinite[6] = _mm_set1_pd (std::numeric_limits<double>::infinity());
+    render (&infinite, &impulse);
+    EXPECT_EQ (work.at (2, 4), 2.0f);
+    EXPECT_EQ (work.at (2, 6), 0.0f);
+    EXPECT_EQ (work.soundingChannels(), (juce::Array<int>{2, 3}));
 }
 
 TEST (Sends, aGainSetOffTheMessageThreadChangesTheActiveSendsThere)
