@@ -4,13 +4,27 @@
 
 #include "Orbolib/core/ModulationConnection.h"
 
+namespace
+{
+juce::Array<ListItem*> connectionsOf (ModulationSourceProvider* context)
+{
+    juce::Array<ListItem*> items;
+    if (auto* source = dynamic_cast<ModulationConnectionSource*> (context))
+        for (auto* c : source->getConnections())
+            items.add (c);
+
+    return items;
+}
+} // namespace
+
 ContextModulationConnectionsListGUI::ContextModulationConnectionsListGUI (ModulationConnectionSource* c)
     : context (c)
 {
     if (c != nullptr)
         c->addChangeListener (this);
 
-    changeListenerCallback (nullptr);
+    // The first build sizes the list even when there is nothing to show.
+    rebuild (connectionsOf (c));
 }
 
 ContextModulationConnectionsListGUI::~ContextModulationConnectionsListGUI()
@@ -29,30 +43,15 @@ juce::Component* ContextModulationConnectionsListGUI::getRow (int index) const
     return index >= 0 && index < n ? rows[(size_t)(n - 1 - index)].get() : nullptr;
 }
 
-bool ContextModulationConnectionsListGUI::showsConnections (
-    const juce::Array<ModulationConnection*>& connections) const
-{
-    if (connections.size() != shownConnections.size())
-        return false;
-
-    // A dead entry reads as null and so never matches a live connection.
-    for (int i = 0; i < connections.size(); ++i)
-        if (shownConnections.getReference (i).get() != connections.getUnchecked (i))
-            return false;
-
-    return true;
-}
-
 void ContextModulationConnectionsListGUI::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    auto* source = dynamic_cast<ModulationConnectionSource*> (context.get());
-    const auto connections =
-        source != nullptr ? source->getConnections() : juce::Array<ModulationConnection*>();
+    const auto connections = connectionsOf (context.get());
+    if (!shownConnections.matches (connections))
+        rebuild (connections);
+}
 
-    // The first call must size the list even when there is nothing to show.
-    if (showsConnections (connections) && !rows.empty())
-        return;
-
+void ContextModulationConnectionsListGUI::rebuild (const juce::Array<ListItem*>& connections)
+{
     while (!rows.empty())
         rows.pop_back();
 
@@ -61,7 +60,7 @@ void ContextModulationConnectionsListGUI::changeListenerCallback (juce::ChangeBr
 
     for (int i = connections.size(); --i >= 0;)
     {
-        auto* connection = connections.getUnchecked (i);
+        auto* connection = dynamic_cast<ModulationConnection*> (connections.getUnchecked (i));
         std::unique_ptr<juce::Component> row (connection != nullptr ? connection->createGUI() : nullptr);
         if (row == nullptr)
             continue;
@@ -71,9 +70,7 @@ void ContextModulationConnectionsListGUI::changeListenerCallback (juce::ChangeBr
         rows.push_back (std::move (row));
     }
 
-    shownConnections.clearQuick();
-    for (auto* connection : connections)
-        shownConnections.add (connection);
+    shownConnections.set (connections);
 
     if (total == getHeight())
         resized();

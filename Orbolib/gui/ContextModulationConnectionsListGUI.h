@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShownItems.h"
+
 #include "Orbolib/core/ModulationSourceProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,13 +33,13 @@ public:
     juce::Component* getRow (int index) const;
 
 private:
-    bool showsConnections (const juce::Array<ModulationConnection*>& connections) const;
+    void rebuild (const juce::Array<ListItem*>& connections);
 
     juce::WeakReference<ModulationSourceProvider> context;
     // Made from the last connection to the first, so the context's first row is made last.
     std::vector<std::unique_ptr<juce::Component>> rows;
-    // Held weakly: a connection made at a deleted one's address must not pass as the old one.
-    juce::Array<juce::WeakReference<ModulationConnection>> shownConnections;
+    // Held weakly as well: a connection made at a deleted one's address must not pass as the old one.
+    ShownItems shownConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContextModulationConnectionsListGUI)
 };

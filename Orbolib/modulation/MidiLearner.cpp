@@ -30,6 +30,14 @@ void MidiLearner::handleMidiMessage (const juce::MidiMessage& message)
     requestNotification();
 }
 
+void MidiLearner::handleMidiBuffer (const juce::MidiBuffer& buffer)
+{
+    // Made into a message, a long system-exclusive event would be copied to the heap.
+    for (const auto metadata : buffer)
+        if (metadata.numBytes <= 3)
+            handleMidiMessage (metadata.getMessage());
+}
+
 void MidiLearner::update()
 {
     const int n = lastController.load();

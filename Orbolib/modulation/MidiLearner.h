@@ -28,6 +28,9 @@ public:
     /** Controller messages only. Audio thread, under the sender's lock. */
     void handleMidiMessage (const juce::MidiMessage& message) override;
 
+    /** Hands on only events short enough to be a controller message. Audio thread. */
+    void handleMidiBuffer (const juce::MidiBuffer& buffer) override;
+
     /** The shown text: "waiting for input..." or the last controller's name. */
     juce::String getText() const { return text; }
 

@@ -157,6 +157,12 @@ juce::Component* ControllerModulationSource::createEditor()
     return editor;
 }
 
+void ControllerModulationSource::setMode (int newMode)
+{
+    const juce::ScopedLock sl (lock);
+    mode = newMode;
+}
+
 void ControllerModulationSource::applyControllerValue (int v)
 {
     const juce::ScopedLock sl (lock);
@@ -207,7 +213,7 @@ void ControllerModulationSource::readXml (const juce::XmlElement* element, int x
 
     MidiModulationNode::readXml (element, xmlFlags, um);
     controllerNumber = juce::jlimit (0, 127, element->getIntAttribute ("ccno", 0));
-    mode = element->getIntAttribute ("encodermode", 0);
+    setMode (element->getIntAttribute ("encodermode", 0));
 
     setNameLocked (false);
     setName (nameForController (controllerNumber));

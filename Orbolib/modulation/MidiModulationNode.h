@@ -102,7 +102,9 @@ public:
 
     int getControllerNumber() const { return controllerNumber; }
     int getMode() const { return mode; }
-    void setMode (int newMode) { mode = newMode; }
+
+    /** Under the node's lock: the render reads the mode there for every controller message. */
+    void setMode (int newMode);
     ClassicMidiModulationSources* getOwner() const;
 
     /** A controller message of this number: every connection, last first, takes the value

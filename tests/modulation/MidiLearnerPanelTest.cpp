@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "gui/SliderTestPanel.h"
 
 #include "Orbolib/core/LayoutStore.h"
@@ -199,6 +200,7 @@ TEST_F (LearnFixture, cancelLeavesTheHistoryAsItWas)
     gesture.click (panel->getCancelButton(), {10, 10});
     EXPECT_TRUE (closes (panel));
     EXPECT_EQ (editor.history.getUndoDescription(), before);
+    EXPECT_FALSE (editor.history.canUndo());
     EXPECT_EQ (hub->getNumSources(), 4);
     EXPECT_EQ (list.size(), 0);
 }
@@ -261,4 +263,25 @@ TEST_F (LearnFixture, withoutAModalSlotTheLearnerGoes)
     hub->createSource (0, target.get(), &loose);
     EXPECT_EQ (store.getModalComponent(), nullptr);
     EXPECT_EQ (hub->getNumListening(), 0);
+}
+
+// The learner hears every event of a block on the audio thread, system-exclusive dumps included:
+// it looks at controllers only and copies nothing to the heap there.
+TEST (MidiLearnAudioSide, aLongSystemExclusiveEventIsPassedOverWithoutAllocating)
+{
+    MidiRemoteHub hub;
+    MidiLearner learner (&hub.getSender());
+    juce::uint8 dump[40] = {};
+    for (int i = 0; i < 40; ++i)
+        dump[i] = (juce::uint8)(i % 100);
+    auto block = events ({juce::MidiMessage::createSysExMessage (dump, 40), cc (20),
+                          juce::MidiMessage::createSysExMessage (dump, 40)});
+
+    {
+        AllocationCounter counter;
+        hub.dispatchMidi (block);
+        EXPECT_EQ (counter.getCount(), 0);
+    }
+    EXPECT_EQ (learner.getLastController(), 20);
+    EXPECT_EQ (learner.getReceivedCount(), 1);
 }
