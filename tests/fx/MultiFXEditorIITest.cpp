@@ -223,6 +223,24 @@ struct Frames : ::testing::Test
 };
 } // namespace
 
+namespace
+{
+/** Counts the moves of the keyboard focus to a component while it lives. */
+struct FocusMoves : juce::FocusChangeListener
+{
+    FocusMoves() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+    ~FocusMoves() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        if (focused != nullptr)
+            ++toComponents;
+    }
+
+    int toComponents = 0;
+};
+} // namespace
+
 TEST_F (Frames, theFrameHasAHeaderWithGearAndPresetsAndTheGridBelow)
 {
     ASSERT_NE (element->getElementFactory(), nullptr);
@@ -291,21 +309,25 @@ TEST_F (Frames, anOpenPanelIsFilledOnOpeningAndAgainOnlyForAnotherParameterList)
     const auto sliders = slidersOf (dynamic_cast<MultiFXEditor*> (first.getEditor())->getSliders());
 
     // The focus moves on; change messages that leave the parameters neither refill nor take it.
+    // Focus moves are counted, not the focus asked for: tests sharing the display can take the
+    // window's focus at any time (which moves it to nothing).
     first.getGearButton().setWantsKeyboardFocus (true);
     first.getGearButton().grabKeyboardFocus();
+    pumpMessages();
+    FocusMoves moves;
     element->sendChangeMessage();
     element->setMuted (true);
     pumpMessages();
 
     EXPECT_NE (row.getComponent(), nullptr) << "the row being edited stays";
-    EXPECT_TRUE (first.getGearButton().hasKeyboardFocus (false));
+    EXPECT_EQ (moves.toComponents, 0);
     EXPECT_EQ (slidersOf (dynamic_cast<MultiFXEditor*> (first.getEditor())->getSliders()), sliders);
 
     element->setCount (6);
     pumpMessages();
     EXPECT_EQ (row.getComponent(), nullptr) << "another parameter list fills it again";
     EXPECT_NE (firstPropertyRow (panelOfFirst), nullptr);
-    EXPECT_TRUE (first.getGearButton().hasKeyboardFocus (false)) << "only opening takes the focus";
+    EXPECT_EQ (moves.toComponents, 0) << "only opening takes the focus";
 }
 
 TEST (ElementEditors, eachEditorWhoseElementIsDeletedDrawsNothingAndIgnoresClicks)
