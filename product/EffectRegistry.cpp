@@ -1,5 +1,6 @@
 #include "product/EffectRegistry.h"
 
+#include "Orbolib/eq/EQScenes.h"
 #include "Orbolib/fx/Bitcrusher.h"
 #include "Orbolib/fx/CompStrip.h"
 #include "Orbolib/fx/CompressorH.h"
@@ -32,6 +33,7 @@ void registerEffectFactories (MultiFXChainElemtentManager& r)
     r.registerOnce<QLamp::Factory> ("distortion");
     r.registerOnce<LumoStrip::Factory> ("dynamic");
     r.registerOnce<CompStrip::Factory> ("dynamic");
+    r.registerOnce<EQScenes::Factory> ("filter");
     r.registerOnce<Transient::Factory> ("dynamic");
     r.registerOnce<SplitChain::Factory> ("util");
     r.registerOnce<MultiFXSubChain::Factory> ("util");

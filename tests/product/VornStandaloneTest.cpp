@@ -27,7 +27,8 @@ juce::StringArray factoryNames (MultiFXChainElemtentManager& registry)
 
 const juce::StringArray registryOrder{"EQBand",      "Stereo Amp", "SVF",       "StereoDelay",  "Bitcrusher",
                                       "Sample Reducer", "Wendel",   "TOLMA",     "q-lamp",       "Lumofex",
-                                      "KA-V-E-L",    "Transient",  "SplitChain", "MultiFxChain", "Saturation"};
+                                      "KA-V-E-L",    "Mirvalde",   "Transient",  "SplitChain",   "MultiFxChain",
+                                      "Saturation"};
 } // namespace
 
 //==============================================================================
@@ -84,7 +85,7 @@ TEST_F (VornStandaloneTest, aFreshRegistryGetsTheTableInOrderAndGroupsOnceAndReb
         sizes.push_back (registry.getGroupSize (i));
     }
     EXPECT_EQ (groups, juce::StringArray ({"filter", "util", "distortion", "dynamic"}));
-    EXPECT_EQ (sizes, std::vector<int> ({2, 4, 4, 5}));
+    EXPECT_EQ (sizes, std::vector<int> ({3, 4, 4, 5}));
 
     juce::XmlElement element ("multifxchainelement");
     element.setAttribute ("typename", "MultiFxChain");
