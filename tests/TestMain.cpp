@@ -47,6 +47,28 @@ static void createWindowManagerAtoms()
     for (auto* name :
          {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE"})
         internAtom (connection, name, 0);
+
+    // Gestures never move the real pointer, but a window another program maps under it sends
+    // this program's windows real enter and exit events, which end a hover a test relies on. The
+    // pointer waits in the screen's far corner, where no test window reaches (scripts/test makes
+    // the screen large).
+    using DefaultScreen = int (*) (void*);
+    using RootWindow = unsigned long (*) (void*);
+    using DisplaySize = int (*) (void*, int);
+    using WarpPointer = int (*) (void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int);
+    auto defaultScreen = reinterpret_cast<DefaultScreen> (dlsym (x11, "XDefaultScreen"));
+    auto rootWindow = reinterpret_cast<RootWindow> (dlsym (x11, "XDefaultRootWindow"));
+    auto displayWidth = reinterpret_cast<DisplaySize> (dlsym (x11, "XDisplayWidth"));
+    auto displayHeight = reinterpret_cast<DisplaySize> (dlsym (x11, "XDisplayHeight"));
+    auto warpPointer = reinterpret_cast<WarpPointer> (dlsym (x11, "XWarpPointer"));
+    if (defaultScreen != nullptr && rootWindow != nullptr && displayWidth != nullptr && displayHeight != nullptr
+        && warpPointer != nullptr)
+    {
+        const int screen = defaultScreen (connection);
+        warpPointer (connection, 0, rootWindow (connection), 0, 0, 0, 0, displayWidth (connection, screen) - 1,
+                     displayHeight (connection, screen) - 1);
+    }
+
     flush (connection);
 }
 
