@@ -1,6 +1,8 @@
 #include "product/VornStandalone.h"
 
 #include "product/EffectRegistry.h"
+#include "product/VornAudioFilePlayer.h"
+#include "product/VornItemTypes.h"
 
 #include "instrument/SamplerResources.h"
 #include "instrument/VornPad.h"
@@ -9,6 +11,7 @@
 #include "Orbolib/audiodata/ResourceManager.h"
 #include "Orbolib/frame/AudioNode.h"
 #include "Orbolib/frame/OrboStudioFrame.h"
+#include "Orbolib/tagger/SortelleNode.h"
 
 #include <cmath>
 #include <limits>
@@ -74,7 +77,16 @@ VornStandalone::VornStandalone (OrboStudioFrame* f, bool isSlave)
     outputClient = std::make_unique<AudioItemClientTyped<Bus>> (*instrument->getBusList(), nullptr);
     outputClient->setPrefix ("output");
 
-    // The browser node, its preview player and the preview instance come with their own parts.
+    if (!slave)
+    {
+        // The preview instance that will play the product's own items comes with its own part;
+        // until then they have no handler.
+        browserNode = std::make_unique<SortelleNode> (std::make_unique<VornAudioFilePlayer> (this));
+        browserNode->setHistory (&f->getHistory());
+        browserNode->addType (std::make_unique<TaggedVornPad>(), nullptr);
+        browserNode->addType (std::make_unique<TaggedVornPreset>(), nullptr);
+        browserNode->addType (std::make_unique<TaggedVornLayerPreset>(), nullptr);
+    }
 
     if (auto* res = instrument->getSamplerResources())
         res->getHostModulationSources().setNumSources (64);
@@ -128,6 +140,12 @@ VornStandalone::~VornStandalone()
         oversampler.removeListener (this);
     }
 
+    upBuffer = SSE2Buffer();
+    downBuffer = SSE2Buffer();
+    previewFrames = SSE2Buffer();
+    previewSide.setSize (0, 0);
+    browserNode.reset();
+
     for (int i = renderers.size(); --i >= 0;)
         renderers.remove (i);
 
@@ -159,6 +177,14 @@ void VornStandalone::releaseResources()
 {
     if (instrument != nullptr)
         instrument->releaseResources();
+
+    if (browserNode != nullptr)
+        browserNode->releaseResources();
+}
+
+Sortelle* VornStandalone::getSortelle() const
+{
+    return browserNode.get();
 }
 
 void VornStandalone::processingRateChanged (double)
@@ -203,7 +229,16 @@ void VornStandalone::prepareForProcessingRate()
         if (baseRate > 0.0 && std::isfinite (baseRate))
         {
             const int frames = f * hostBlock;
-            instrument->prepareAtProcessingRate (juce::jmax (minimumInstrumentBlock, frames), rate);
+            const int instrumentBlock = juce::jmax (minimumInstrumentBlock, frames);
+            instrument->prepareAtProcessingRate (instrumentBlock, rate);
+
+            // The preview renders f × n frames a block: everything it uses is sized here.
+            if (browserNode != nullptr)
+            {
+                browserNode->prepare (instrumentBlock, rate);
+                previewSide.setSize (2, instrumentBlock, false, true, true);
+                previewFrames.reserve (instrumentBlock);
+            }
             instrument->getAudioOutput().getBuffer().prepare (juce::jmax (channels, numChannels), frames);
             instrument->getMidiInput().getMidiBuffer().ensureSize (AudioNode::reservedMidiBytes);
             retimedMidi.ensureSize (AudioNode::reservedMidiBytes);
@@ -323,6 +358,7 @@ void VornStandalone::renderProductBlock() noexcept // audio thread, under the ca
     }
 
     instrument->getBusList()->beginBlock (fn);
+    renderBrowserPreview (fn);
     instrument->renderInstrumentBlock();
 
     markUsedPairs();
@@ -332,10 +368,59 @@ void VornStandalone::renderProductBlock() noexcept // audio thread, under the ca
     port.setSize (channels, n);
 }
 
+void VornStandalone::renderBrowserPreview (int frames) noexcept // audio thread
+{
+    previewPair = -1;
+    if (browserNode == nullptr)
+        return;
+
+    auto& player = browserNode->getPreviewPlayer();
+    auto& port = instrument->getAudioOutput().getBuffer();
+    auto* bus = outputClient->getTypedItem();
+
+    if (bus == nullptr)
+    {
+        // Straight onto the first output pair, which the instrument then adds into.
+        if (port.getNumChannels() < 2)
+            return;
+
+        float* pair[] = {port.getChannelData (0), port.getChannelData (1)};
+        juce::AudioBuffer<float> direct (pair, 2, frames);
+        player.renderNextBlock (direct, false);
+        return;
+    }
+
+    if (previewSide.getNumChannels() < 2 || previewSide.getNumSamples() < frames)
+        return;
+
+    float* side[] = {previewSide.getWritePointer (0), previewSide.getWritePointer (1)};
+    juce::AudioBuffer<float> sideBlock (side, 2, frames);
+    sideBlock.clear();
+    player.renderNextBlock (sideBlock, false);
+
+    previewFrames.setSize (frames);
+    double* d = previewFrames.getDoubles();
+    for (int i = 0; i < frames; ++i)
+    {
+        d[2 * i] = side[1][i];
+        d[2 * i + 1] = side[0][i];
+    }
+
+    // A bus left out of this block (muted, silenced by a solo) takes nothing.
+    if (bus->isPreparedThisBlock())
+        bus->write (previewFrames, 0, frames);
+
+    // The bus's own clamped pair, as the rest of the block finds it.
+    previewPair = bus->getLeftChannel() / 2;
+}
+
 void VornStandalone::markUsedPairs() noexcept // audio thread
 {
     usedPairs.fill (false);
     usedPairs[0] = true;
+
+    if (previewPair >= 0 && previewPair < numOutputPairs)
+        usedPairs[(size_t)previewPair] = true;
 
     // Every list bus the block renders may end in its pair, also behind another bus or a send.
     for (auto* bus : instrument->getBusList()->getRenderOrder())
@@ -408,6 +493,14 @@ juce::Array<juce::PropertyComponent*> VornStandalone::getPropertyComponents()
     return rows;
 }
 
+void VornStandalone::addPropertiesTo (juce::PropertyPanel& panel)
+{
+    SimpleProduct<VornPreset>::addPropertiesTo (panel);
+
+    if (browserNode != nullptr)
+        browserNode->Sortelle::addPropertiesTo (panel);
+}
+
 juce::String VornStandalone::getSettingsTitle() const
 {
     return instrument->getName();
@@ -475,6 +568,8 @@ void VornStandalone::writeXml (juce::XmlElement* element, int xmlFlags)
     // One object in the file: the node's part writes its id into the same element.
     if (element->hasAttribute ("id"))
         element->setAttribute ("id", getId().toString());
+    if (browserNode != nullptr)
+        browserNode->addToXml (element, xmlFlags);
     instrument->getLayoutState().addToXml (element, xmlFlags);
     oversampler.addToXml (element, xmlFlags);
     outputClient->addToXml (element, xmlFlags);
@@ -497,6 +592,8 @@ void VornStandalone::readXml (const juce::XmlElement* element, int xmlFlags, juc
 
     if (xmlFlags == XmlFlags::fullState)
     {
+        if (browserNode != nullptr)
+            browserNode->loadFromXml (element, xmlFlags, undoManager);
         instrument->getLayoutState().loadFromXml (element, xmlFlags, undoManager);
         oversampler.loadFromXml (element, xmlFlags, undoManager);
     }

@@ -16,6 +16,8 @@
 #include <memory>
 
 class OrboStudioFrame;
+class Sortelle;
+class SortelleNode;
 
 /**
     The product: the pad sampler on the studio frame, rendered at the oversampled rate into
@@ -56,6 +58,10 @@ public:
     void clearAll() override;
 
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
+
+    /** The product's section, then the browser's own one when there is a browser. */
+    void addPropertiesTo (juce::PropertyPanel& panel) override;
+
     juce::String getSettingsTitle() const override;
     juce::String getPropertySectionName() override { return getSettingsTitle(); }
 
@@ -113,6 +119,10 @@ public:
     OrboStudioFrame* getStudioFrame() const;
     bool isSlave() const noexcept { return slave; }
 
+    /** The browser model of the browser node; null in a preview product. */
+    Sortelle* getSortelle() const;
+    SortelleNode* getBrowserNode() const noexcept { return browserNode.get(); }
+
     /** The host block the render is prepared for (base-rate frames). */
     int getPreparedHostBlock() const noexcept { return hostBlock; }
 
@@ -129,6 +139,7 @@ private:
     void processingRateChanged (double rate) override;
     void prepareForProcessingRate();
     void renderSilence() noexcept;
+    void renderBrowserPreview (int frames) noexcept;
     void markUsedPairs() noexcept;
     void downsampleUsedPairs (int frames, int factor) noexcept;
     static int toPresetFlags (int xmlFlags) noexcept { return xmlFlags == XmlFlags::preset ? XmlFlags::productPreset : xmlFlags; }
@@ -138,6 +149,12 @@ private:
     std::unique_ptr<AudioItemClientTyped<Bus>> outputClient;
     MultiOverSampler oversampler{48};
     juce::OwnedArray<MultiOverSampler::Renderer> renderers;
+
+    std::unique_ptr<SortelleNode> browserNode;
+    SSE2Buffer previewFrames;
+    juce::AudioBuffer<float> previewSide;
+    // The pair the preview's bus sends to in this block; -1 without one.
+    int previewPair = -1;
 
     SSE2Buffer upBuffer, downBuffer;
     juce::MidiBuffer retimedMidi;

@@ -27,6 +27,17 @@ HeldModifiers::Keys HeldModifiers::now()
     return keys;
 }
 
+juce::ModifierKeys HeldModifiers::selectionModifiers()
+{
+    const auto held = now();
+    int flags = 0;
+    if (held.shift)
+        flags |= juce::ModifierKeys::shiftModifier;
+    if (held.command)
+        flags |= juce::ModifierKeys::commandModifier;
+    return juce::ModifierKeys (flags);
+}
+
 HeldModifiers::Override::Override (Keys k) : keys (k), previous (current())
 {
     current() = this;

@@ -2,6 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+namespace juce
+{
+class ModifierKeys;
+}
+
 /**
     The modifier keys held at this moment, the one query model and view code ask where a gesture
     depends on them (mouse handlers read their own event's modifiers instead). Popup is the right
@@ -31,6 +36,9 @@ public:
     static bool isShiftHeld() { return now().shift; }
     static bool isCommandHeld() { return now().command; }
     static bool isPopupHeld() { return now().popup; }
+
+    /** Shift and command held now, the keys that change how a click adds to a selection. */
+    static juce::ModifierKeys selectionModifiers();
 
     /** While it lives, now() answers these keys; overrides nest, the newest wins. */
     class Override

@@ -15,6 +15,11 @@ public:
     juce::File getFile() override { return file; }
     std::unique_ptr<TaggedItemBase> createCopy() override;
 
+protected:
+    // For entries that learn their file and type later (a database row read on first use).
+    void setFile (const juce::File& newFile) { file = newFile; }
+    void setType (const juce::String& newType) { type = newType; }
+
 private:
     juce::String type;
     juce::File file;

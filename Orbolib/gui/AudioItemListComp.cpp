@@ -14,21 +14,6 @@
 
 std::function<int (juce::PopupMenu&)> AudioItemListComp::menuHook;
 
-namespace
-{
-// Only shift and command change how an item is added to a selection.
-juce::ModifierKeys heldSelectionModifiers()
-{
-    const auto held = HeldModifiers::now();
-    int flags = 0;
-    if (held.shift)
-        flags |= juce::ModifierKeys::shiftModifier;
-    if (held.command)
-        flags |= juce::ModifierKeys::commandModifier;
-    return juce::ModifierKeys (flags);
-}
-} // namespace
-
 AudioItemListComp::AudioItemListComp (ListReadInterface* l, bool withLabel, bool withAddButton,
                                       bool isHorizontal)
     : TallmarkDragAndDropTarget (static_cast<juce::Component&> (*this))
@@ -311,7 +296,7 @@ bool AudioItemListComp::keyPressed (const juce::KeyPress& key)
 
     auto* found = code == nextKey ? from->getNextWrapped() : from->getPreviousWrapped();
     if (found != nullptr)
-        selection.addToSelectionBasedOnModifiers (found, heldSelectionModifiers());
+        selection.addToSelectionBasedOnModifiers (found, HeldModifiers::selectionModifiers());
 
     return true;
 }

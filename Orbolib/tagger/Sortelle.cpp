@@ -1,11 +1,17 @@
 #include "Sortelle.h"
 #include "DBResetButton.h"
 #include "DatabaseFileRow.h"
+#include "Results.h"
 #include "SQLLiteDB.h"
 #include "TagCollection.h"
 #include "TagGrit.h"
+#include "TaggedItem.h"
 
+#include "Orbolib/audiodata/AudioFilePlayer.h"
 #include "Orbolib/core/DataFolders.h"
+#include "Orbolib/core/HeldModifiers.h"
+#include "Orbolib/core/OrboHistory.h"
+#include "Orbolib/core/Translate.h"
 #include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <sqlite3.h>
@@ -88,12 +94,33 @@ juce::File Sortelle::getDefaultTagsFile()
 }
 
 Sortelle::Sortelle (const juce::File& databaseFile)
+    : Sortelle (databaseFile, nullptr)
+{
+}
+
+Sortelle::Sortelle (const juce::File& databaseFile, std::unique_ptr<AudioFilePlayer> player)
+    : previewPlayer (player != nullptr ? std::move (player) : std::make_unique<AudioFilePlayer>())
 {
     tags = std::make_unique<TagCollection>();
     tagGrid = std::make_unique<TagGrit> (*this);
     database = std::make_unique<SQLLiteDB>();
+    results = std::make_unique<Results> (*this);
     database->addClient (this);
+
+    quality.setHelpText (Translate::translate ("Sortelle", "quality"));
+    listen.setHelpText (Translate::translate ("Sortelle", "autoListen"));
+    random.setHelpText (Translate::translate ("Sortelle", "random"));
+
+    random.setUndoable (false);
+    random.addParameterListener (this);
+    // Synchronous, so a rating shown from a result can be told apart from one the user set.
+    quality.addParameterListener (this);
+
     tagGrid->getSelectedTags().addChangeListener (this);
+    tagGrid->getQualityParameter().addChangeListener (this);
+    tagGrid->getUnratedParameter().addChangeListener (this);
+    searchText.addChangeListener (this);
+    results->addChangeListener (this);
 
     auto chosen = databaseFile;
     if (!chosen.existsAsFile())
@@ -116,12 +143,22 @@ Sortelle::Sortelle (const juce::File& databaseFile)
 
     readTags();
     tagGrid->triggerCountUpdate (1);
-    refreshAfterSelection();
+    restartAndRecount();
 }
 
 Sortelle::~Sortelle()
 {
+    // The search reads the file and makes items that refer to this model.
+    results->stopSearch();
+    results->removeChangeListener (this);
+    searchText.removeChangeListener (this);
+    tagGrid->getUnratedParameter().removeChangeListener (this);
+    tagGrid->getQualityParameter().removeChangeListener (this);
     tagGrid->getSelectedTags().removeChangeListener (this);
+    quality.removeParameterListener (this);
+    random.removeParameterListener (this);
+    for (auto* type : types)
+        type->getEnabled().removeParameterListener (this);
 
     database->runQuery (
         "DELETE FROM tags_files WHERE tag NOT IN (SELECT id FROM tags) OR file NOT IN (SELECT id "
@@ -129,6 +166,7 @@ Sortelle::~Sortelle()
         true);
 
     masterReference.clear();
+    results.reset();
     database.reset();
     tagGrid.reset();
     tags.reset();
@@ -182,10 +220,10 @@ void Sortelle::readTags()
     database->runQuery ("SELECT col,name,id,sort FROM tags WHERE deleted = 0 ORDER BY sort", true);
     tags->clear (true);
 
-    const auto& results = database->getResults();
-    if (!results.isEmpty())
+    const auto& tables = database->getResults();
+    if (!tables.isEmpty())
     {
-        const auto& rows = *results.getFirst();
+        const auto& rows = *tables.getFirst();
         for (int r = rows.size(); --r >= 0;)
         {
             const auto& row = *rows.getUnchecked (r);
@@ -220,15 +258,197 @@ void Sortelle::databaseChanged (SQLLiteDB&)
 {
     checkSchema (false);
     readTags();
-    refreshAfterSelection();
+
+    // Items found in the previous file carry its ids.
+    if (results != nullptr)
+        restartAndRecount();
+}
+
+//==============================================================================
+TaggedItemType& Sortelle::addType (std::unique_ptr<TaggedItemTypeDescriptor> descriptor,
+                                   TaggedItemHandler* handler)
+{
+    jassert (descriptor != nullptr);
+    auto* type = types.add (new TaggedItemType (std::move (descriptor)));
+    type->setHandler (handler);
+    type->getEnabled().addParameterListener (this);
+    typeMap.set (type->getDescriptor().getItemTypeName(), type);
+    return *type;
+}
+
+void Sortelle::registerFileTypes()
+{
+    addType (std::make_unique<TaggedFLACFile>(), previewPlayer.get());
+    addType (std::make_unique<TaggedWAVFile>(), previewPlayer.get());
+    addType (std::make_unique<TaggedAIFFFile>(), previewPlayer.get());
+    addType (std::make_unique<TaggedOGGAudioFormat>(), previewPlayer.get());
+    addType (std::make_unique<TaggedCoreAudioFile>(), previewPlayer.get());
+}
+
+TaggedItemType* Sortelle::findType (const juce::String& itemTypeName) const
+{
+    return typeMap[itemTypeName];
+}
+
+juce::StringArray Sortelle::getEnabledTypes() const
+{
+    juce::StringArray names;
+    for (auto* type : types)
+        if (type->isEnabled())
+            names.add ("'" + type->getDescriptor().getItemTypeName().replace ("'", "''") + "'");
+
+    return names;
 }
 
 SortelleFilter Sortelle::buildFilter (bool forSearch) const
 {
-    juce::ignoreUnused (forSearch);
-    return {" AND deleted = 0  ORDER BY id DESC", {}};
+    SortelleFilter filter;
+    filter.text = " AND deleted = 0 ";
+
+    const auto enabled = getEnabledTypes();
+    if (!enabled.isEmpty())
+        filter.text << " AND type IN(" << enabled.joinIntoString (",") << ")";
+
+    const auto text = searchText.getName();
+    if (forSearch && text.isNotEmpty())
+    {
+        filter.text << " AND name LIKE ?";
+        filter.values.add ("%" + text + "%");
+    }
+
+    const double threshold = tagGrid->getQualityParameter().getValue();
+    if (forSearch && threshold > 0.0)
+    {
+        filter.text << " AND (quality >= ?";
+        if (tagGrid->getUnratedParameter().getValue() != 0.0)
+            filter.text << " OR quality = 0 OR quality IS NULL";
+        filter.text << ")";
+        filter.values.add (threshold);
+    }
+
+    if (forSearch && random.isOn())
+        filter.text << " ORDER BY random()";
+    else if (threshold != 0.0)
+        filter.text << " ORDER BY quality DESC";
+    else
+        filter.text << " ORDER BY id DESC";
+
+    return filter;
 }
 
+void Sortelle::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == results.get())
+    {
+        previewCurrentResult();
+        return;
+    }
+
+    restartAndRecount();
+}
+
+void Sortelle::previewCurrentResult()
+{
+    auto* item = results->getCurrentItem();
+    if (item == nullptr || !listen.isOn())
+        return;
+
+    {
+        const juce::ScopedValueSetter<bool> showing (showingRating, true);
+        quality.setValue (item->getQuality());
+    }
+
+    if (!HeldModifiers::isAltHeld())
+        item->open();
+}
+
+void Sortelle::parameterChanged (Parameter& parameter, juce::UndoManager*)
+{
+    if (&parameter == &quality)
+    {
+        // Showing a result's rating must not write it over every selected result.
+        if (!showingRating)
+            setQuality (results->getSelectedItems(), quality.getValue());
+        return;
+    }
+
+    restartAndRecount();
+}
+
+void Sortelle::restartAndRecount()
+{
+    results->restartSearch();
+    tagGrid->triggerCountUpdate (0);
+}
+
+//==============================================================================
+void Sortelle::writeXml (juce::XmlElement* element, int xmlFlags)
+{
+    if (element == nullptr)
+        return;
+
+    tagGrid->getRowsParameter().addToParentXml (*element, xmlFlags);
+    tagGrid->getColsParameter().addToParentXml (*element, xmlFlags);
+    previewPlayer->getTune().addToParentXml (*element, xmlFlags);
+    previewPlayer->getVolume().addToParentXml (*element, xmlFlags);
+    listen.addToParentXml (*element, xmlFlags);
+    random.addToParentXml (*element, xmlFlags);
+    element->setAttribute ("database", database->getFile().getFullPathName());
+}
+
+void Sortelle::readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager)
+{
+    if (element == nullptr)
+        return;
+
+    tagGrid->getRowsParameter().restoreFromParentXml (*element, xmlFlags, undoManager);
+    tagGrid->getColsParameter().restoreFromParentXml (*element, xmlFlags, undoManager);
+    previewPlayer->getVolume().restoreFromParentXml (*element, xmlFlags, undoManager);
+    previewPlayer->getTune().restoreFromParentXml (*element, xmlFlags, undoManager);
+    listen.restoreFromParentXml (*element, xmlFlags, undoManager);
+    random.restoreFromParentXml (*element, xmlFlags, undoManager);
+
+    // A restore takes the stored value unclamped; a tuning of -1e300 would give the preview a
+    // resampling ratio of 0.
+    for (Parameter* restored : {static_cast<Parameter*> (&previewPlayer->getVolume()),
+                                static_cast<Parameter*> (&previewPlayer->getTune())})
+    {
+        const auto limited =
+            juce::jlimit (restored->getMinimum(), restored->getMaximum(), restored->getValue());
+        if (limited != restored->getValue())
+            restored->setValue (limited);
+    }
+
+    results->restartSearch();
+
+    const auto current = database->getFile();
+    const auto path = element->getStringAttribute ("database", current.getFullPathName());
+
+    // SQLite opens an empty path as a private temporary database, and a relative one against
+    // whatever folder the host runs in: both keep the current file.
+    if (path.isEmpty() || !juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File stored (path);
+    if (!stored.existsAsFile())
+        stored.create();
+
+    // A folder, or a place where no file can be made, is no database either.
+    if (stored == current || !stored.existsAsFile() || !database->acceptsFile (stored))
+        return;
+
+    database->receiveFile (stored);
+    checkSchema (false);
+
+    // Tag and item steps write by id: none of them may reach the new file.
+    auto* cleared = dynamic_cast<OrboHistory*> (undoManager);
+    if (cleared == nullptr)
+        cleared = history;
+    if (cleared != nullptr)
+        cleared->clearHistory();
+}
+
+//==============================================================================
 juce::Array<juce::PropertyComponent*> Sortelle::getPropertyComponents()
 {
     return {new ParameterPropertyComp (tagGrid->getColsParameter()),
@@ -236,13 +456,7 @@ juce::Array<juce::PropertyComponent*> Sortelle::getPropertyComponents()
             new DatabaseFileRow (*database)};
 }
 
-void Sortelle::changeListenerCallback (juce::ChangeBroadcaster* source)
+TaggedItem* Sortelle::getCurrentResult()
 {
-    if (source == &tagGrid->getSelectedTags())
-        refreshAfterSelection();
-}
-
-void Sortelle::refreshAfterSelection()
-{
-    tagGrid->triggerCountUpdate (0);
+    return results->getCurrentItem();
 }

@@ -1,8 +1,10 @@
 #include "Tag.h"
+#include "Results.h"
 #include "SQLLiteDB.h"
 #include "SQLLiteTransaction.h"
 #include "Sortelle.h"
 #include "TagGrit.h"
+#include "TaggedItem.h"
 
 #include "Orbolib/core/ErrorAlert.h"
 #include "Orbolib/gui/BriskoLook.h"
@@ -81,6 +83,55 @@ bool Tag::writeToDatabase (juce::String* error) const
         *error = transaction->getError();
 
     return stored;
+}
+
+void Tag::assignToSelection()
+{
+    auto* s = sortelle.get();
+    if (s == nullptr)
+        return;
+
+    auto& results = s->getResults();
+    const auto chosen = results.getSelectedItems();
+
+    bool carriedByAll = true;
+    for (auto* item : chosen)
+        carriedByAll = carriedByAll && item->hasTag (id);
+
+    const auto fileIds = results.getSelectedIds();
+
+    // Memory follows only links that were stored.
+    if (!carriedByAll)
+    {
+        if (s->tagFile (fileIds, id))
+            for (auto* item : chosen)
+                item->addTagId (id);
+    }
+    else if (s->untagFile (fileIds, id))
+    {
+        for (auto* item : chosen)
+            item->removeTagId (id);
+    }
+
+    sendChangeMessage();
+}
+
+juce::String Tag::getSelectionState() const
+{
+    auto* s = sortelle.get();
+    if (s == nullptr)
+        return "empty";
+
+    const auto chosen = s->getResults().getSelectedItems();
+    int carrying = 0;
+    for (auto* item : chosen)
+        if (item->hasTag (id))
+            ++carrying;
+
+    if (carrying == 0)
+        return "empty";
+
+    return carrying == chosen.size() ? "checked" : "semiChecked";
 }
 
 int Tag::getTotalCount() const

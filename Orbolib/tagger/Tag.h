@@ -56,6 +56,12 @@ public:
         stored, with SQLite's message in error. */
     bool writeToDatabase (juce::String* error = nullptr) const;
 
+    /** Links the tag to every selected result when not all carry it, else unlinks it from all. */
+    void assignToSelection();
+
+    /** "empty", "checked" or "semiChecked": how many of the selected results carry the tag. */
+    juce::String getSelectionState() const;
+
     /** How many files carry the tag overall and in the current search; 0 without an entry. */
     int getTotalCount() const;
     int getResultCount() const;

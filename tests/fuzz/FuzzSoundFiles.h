@@ -86,6 +86,15 @@ inline void confinePaths (juce::XmlElement& root, const juce::File& folder)
                              folder.getChildFile (juce::File::createLegalFileName (name)).getFullPathName());
         }
 
+        // The browser creates its database where the state says; an empty or relative one stays,
+        // since the browser must keep its file for those.
+        if (const auto database = e->getStringAttribute ("database"); juce::File::isAbsolutePath (database))
+        {
+            const auto name = database.fromLastOccurrenceOf ("/", false, false);
+            e->setAttribute ("database",
+                             folder.getChildFile (juce::File::createLegalFileName (name)).getFullPathName());
+        }
+
         for (auto* child : e->getChildIterator())
             pending.add (child);
     }

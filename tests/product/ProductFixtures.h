@@ -35,6 +35,17 @@ inline juce::AudioBuffer<float> click (int frames)
     return signal;
 }
 
+/** Reads the bus back from its own element with "out" stored as the value, as a state would. */
+inline void restoreBusOut (Bus& bus, double out)
+{
+    auto xml = bus.createXml();
+    bus.writeXml (xml.get(), XmlFlags::fullState);
+    for (auto* p : xml->getChildWithTagNameIterator ("parameter"))
+        if (p->getStringAttribute ("name") == "out")
+            p->setAttribute ("value", out);
+    bus.readXml (xml.get(), XmlFlags::fullState, nullptr);
+}
+
 /**
     The main product on a studio frame, in temporary data folders, with the host's buffers made
     once, so that rendered blocks allocate nothing of their own.

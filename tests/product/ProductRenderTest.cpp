@@ -189,12 +189,7 @@ TEST_F (ProductRenderTest, theBlockDownSamplesThePairsItsBussesReach)
          [] (ProductRenderTest& t, VornPad& pad)
          {
              auto& bus = t.addListBus (1);
-             auto xml = bus.createXml();
-             bus.writeXml (xml.get(), XmlFlags::fullState);
-             for (auto* p : xml->getChildWithTagNameIterator ("parameter"))
-                 if (p->getStringAttribute ("name") == "out")
-                     p->setAttribute ("value", 40);
-             bus.readXml (xml.get(), XmlFlags::fullState, nullptr);
+             restoreBusOut (bus, 40);
              pad.getBus().getTarget().setItem (&bus, nullptr);
          },
          15},

@@ -67,11 +67,12 @@ struct ScopedAlertCatcher
     ErrorAlert::Handler previous;
 };
 
-/** A plain SQLite connection of its own, to look at a file or hold its locks from outside. */
+/** A plain SQLite connection of its own, to look at a file or hold its locks from outside. It
+    waits like the browser's own connections: the browser's search may hold the file a moment. */
 class SideConnection
 {
 public:
-    explicit SideConnection (const juce::File& file, int busyTimeoutMs = 0)
+    explicit SideConnection (const juce::File& file, int busyTimeoutMs = 5000)
     {
         sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
         sqlite3_busy_timeout (db, busyTimeoutMs);
