@@ -33,7 +33,10 @@ for ttl in manifest.ttl dsp.ttl; do
     [ -s "$work/bundle/$ttl" ] || fail "the helper wrote no $ttl"
 done
 names_uri "$work/bundle/manifest.ttl" || fail "the helper's manifest.ttl does not name <$uri>"
-left="$(find "$work/home" -mindepth 1)"
+# Caches the system's font and GL libraries may keep under HOME on a machine whose own caches
+# are stale are not the product's; anything else left there is.
+left="$(find "$work/home" -mindepth 1 -not -path "$work/home/.cache" \
+    -not -path "$work/home/.cache/fontconfig*" -not -path "$work/home/.cache/mesa_shader_cache*")"
 [ -z "$left" ] || fail "the helper left files in HOME: $left"
 echo "the helper wrote the turtle files and left HOME empty"
 echo "PASS"
