@@ -10,11 +10,35 @@
 
 #include "Orbolib/audiodata/ResourceManager.h"
 #include "Orbolib/frame/AudioNode.h"
+#include "Orbolib/fx/BusList.h"
 #include "Orbolib/frame/OrboStudioFrame.h"
 #include "Orbolib/tagger/SortelleNode.h"
 
 #include <cmath>
 #include <limits>
+
+namespace
+{
+// The block reads the preview's bus: it changes only inside the block's lock.
+class PreviewBusReference : public AudioItemClientTyped<Bus>
+{
+public:
+    explicit PreviewBusReference (BusList& list)
+        : AudioItemClientTyped<Bus> (list, nullptr)
+        , busses (list)
+    {
+    }
+
+    void setItemNow (AudioItem* newItem) override
+    {
+        const juce::ScopedLock sl (busses.getCallbackLock());
+        AudioItemClientTyped<Bus>::setItemNow (newItem);
+    }
+
+private:
+    BusList& busses;
+};
+} // namespace
 
 /**
     The module as the product's node: its block render is the product's, its prepare goes through
@@ -74,7 +98,7 @@ VornStandalone::VornStandalone (OrboStudioFrame* f, bool isSlave)
     instrument = std::make_unique<Instrument> (*this, f);
     instrument->setId (getId());
 
-    outputClient = std::make_unique<AudioItemClientTyped<Bus>> (*instrument->getBusList(), nullptr);
+    outputClient = std::make_unique<PreviewBusReference> (*instrument->getBusList());
     outputClient->setPrefix ("output");
 
     if (!slave)

@@ -46,6 +46,21 @@ constexpr int tagsTable = 1;
 constexpr int defaultTagColumns = 3;
 constexpr int defaultTagRows = 50;
 
+// An empty file, or one that already holds every browser table: the schema check would rebuild
+// the tables of any other database.
+bool isEmptyOrBrowserDatabase (const juce::File& file)
+{
+    if (file.getSize() == 0)
+        return true;
+
+    SQLLiteDB candidate (file);
+    for (const auto& table : tableSchemas)
+        if (candidate.probe (table.probe) != SQLITE_OK)
+            return false;
+
+    return true;
+}
+
 Sortelle::TagNamesAsker& currentAsker()
 {
     static Sortelle::TagNamesAsker asker;
@@ -429,12 +444,16 @@ void Sortelle::readXml (const juce::XmlElement* element, int xmlFlags, juce::Und
     if (path.isEmpty() || !juce::File::isAbsolutePath (path))
         return;
 
+    // A gone file is made again, but only in a folder that exists: a state from elsewhere must not
+    // build folder trees.
     const juce::File stored (path);
-    if (!stored.existsAsFile())
+    if (!stored.exists() && stored.getParentDirectory().isDirectory())
         stored.create();
 
-    // A folder, or a place where no file can be made, is no database either.
-    if (stored == current || !stored.existsAsFile() || !database->acceptsFile (stored))
+    // A folder, or a place where no file can be made, is no database either; nor is another
+    // program's database, whose tables the schema check would drop.
+    if (stored == current || !stored.existsAsFile() || !isEmptyOrBrowserDatabase (stored) ||
+        !database->acceptsFile (stored))
         return;
 
     database->receiveFile (stored);

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -87,7 +88,14 @@ public:
         return false;
     }
 
-    int lastInsertId() const { return (int)sqlite3_last_insert_rowid (connection); }
+    sqlite3_int64 lastInsertId() const { return sqlite3_last_insert_rowid (connection); }
+
+    /** Keeps a failure found outside SQLite, unless one came first. */
+    void fail (const juce::String& message)
+    {
+        if (error.isEmpty())
+            error = message;
+    }
 
     /** The first failure's message; empty while everything ran. */
     const juce::String& getError() const noexcept { return error; }
@@ -112,6 +120,12 @@ private:
     std::vector<sqlite3_stmt*> statements;
     juce::String error;
 };
+
+// Items keep ids as int: a row id beyond that range would be cut to another row's id.
+bool isItemId (sqlite3_int64 id) noexcept
+{
+    return id > 0 && id <= std::numeric_limits<int>::max();
+}
 
 void bindText (sqlite3_stmt* statement, int position, const juce::String& text)
 {
@@ -217,13 +231,13 @@ bool Sortelle::addFiles (const juce::Array<FileRecord>& records, juce::Array<int
     for (int i = records.size(); --i >= 0;)
     {
         const auto& record = records.getReference (i);
-        int fileId = 0;
+        sqlite3_int64 fileId = 0;
 
         bindText (select, 1, record.path);
         const int found = connection.step (select);
         const bool looked = found == SQLITE_ROW || found == SQLITE_DONE;
         if (found == SQLITE_ROW)
-            fileId = sqlite3_column_int (select, 0);
+            fileId = sqlite3_column_int64 (select, 0);
         sqlite3_reset (select);
 
         // An id only from a statement that ran: a failed step leaves the last insert id of an
@@ -233,7 +247,13 @@ bool Sortelle::addFiles (const juce::Array<FileRecord>& records, juce::Array<int
 
         if (fileId != 0)
         {
-            sqlite3_bind_int (revive, 1, fileId);
+            if (!isItemId (fileId))
+            {
+                connection.fail ("row id out of range: " + juce::String (fileId));
+                continue;
+            }
+
+            sqlite3_bind_int64 (revive, 1, fileId);
             const bool ran = connection.step (revive) == SQLITE_DONE;
             sqlite3_reset (revive);
             if (!ran)
@@ -251,12 +271,17 @@ bool Sortelle::addFiles (const juce::Array<FileRecord>& records, juce::Array<int
                 continue;
 
             fileId = connection.lastInsertId();
+            if (!isItemId (fileId))
+            {
+                connection.fail ("row id out of range: " + juce::String (fileId));
+                continue;
+            }
         }
 
-        auto item = std::make_unique<TaggedItem> (self, fileId, record.type, 0.0);
+        auto item = std::make_unique<TaggedItem> (self, (int)fileId, record.type, 0.0);
         item->setTagIds (tagIds);
         added.add (item.release());
-        addedIds.add (fileId);
+        addedIds.add ((int)fileId);
     }
 
     const auto stepError = connection.getError();

@@ -20,6 +20,37 @@ void showWriteError (Sortelle* sortelle, const juce::String& error)
     if (sortelle != nullptr)
         sortelle->reportWriteError (error);
 }
+
+// One step on a connection of its own; a row goes to the reader. Only SQLITE_ROW and SQLITE_DONE
+// say whether a row exists: anything else is a read that failed (busy past the wait, I/O).
+template <typename Reader>
+int readOneRow (const juce::File& file, const char* sql, const juce::Array<juce::var>& values, Reader&& read)
+{
+    auto* db = SQLLiteDB::openConnection (file);
+    if (db == nullptr)
+        return SQLITE_CANTOPEN;
+
+    sqlite3_stmt* statement = nullptr;
+    int step = SQLITE_ERROR;
+
+    if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK && statement != nullptr)
+    {
+        SQLLiteDB::bindValues (statement, values);
+        step = sqlite3_step (statement);
+
+        if (step == SQLITE_ROW)
+            read (statement);
+    }
+
+    sqlite3_finalize (statement);
+    sqlite3_close (db);
+    return step;
+}
+
+bool rowRead (int step)
+{
+    return step == SQLITE_ROW || step == SQLITE_DONE;
+}
 } // namespace
 
 //==============================================================================
@@ -127,34 +158,18 @@ bool TaggedItem::load()
     if (s == nullptr)
         return false;
 
-    auto* db = SQLLiteDB::openConnection (s->getDatabase().getFile());
-    if (db == nullptr)
-        return false;
-
-    sqlite3_stmt* statement = nullptr;
-    int step = SQLITE_ERROR;
     juce::String storedPath, storedName, storedType;
+    const int step = readOneRow (s->getDatabase().getFile(), "SELECT path,name,type FROM data WHERE id=?", {id},
+                                 [&] (sqlite3_stmt* row)
+                                 {
+                                     storedPath = SQLLiteDB::columnText (row, 0);
+                                     storedName = SQLLiteDB::columnText (row, 1);
+                                     storedType = SQLLiteDB::columnText (row, 2);
+                                 });
 
-    if (sqlite3_prepare_v2 (db, "SELECT path,name,type FROM data WHERE id=?", -1, &statement, nullptr) ==
-        SQLITE_OK)
-    {
-        sqlite3_bind_int (statement, 1, id);
-        step = sqlite3_step (statement);
-
-        if (step == SQLITE_ROW)
-        {
-            storedPath = SQLLiteDB::columnText (statement, 0);
-            storedName = SQLLiteDB::columnText (statement, 1);
-            storedType = SQLLiteDB::columnText (statement, 2);
-        }
-    }
-
-    sqlite3_finalize (statement);
-    sqlite3_close (db);
-
-    // Only a step that ran tells whether the row exists: a busy or failing one must not pass
-    // for a missing row, or a later store would write the empty path over it.
-    if (step != SQLITE_ROW && step != SQLITE_DONE)
+    // A busy or failing read must not pass for a missing row, or a later store would write the
+    // empty path over it.
+    if (!rowRead (step))
         return false;
 
     // An empty or relative path names no file (JUCE would take it relative to nothing).
@@ -189,13 +204,27 @@ bool TaggedItem::store (juce::String* error)
     const auto path = itemFile.getFullPathName();
 
     if (!relocated && itemFile.existsAsFile())
-        id = juce::jmax (0, db.queryInt ("SELECT id FROM data WHERE path=?", {path}));
+    {
+        int found = 0;
+        const int step = readOneRow (db.getFile(), "SELECT id FROM data WHERE path=?", {path},
+                                     [&found] (sqlite3_stmt* row) { found = sqlite3_column_int (row, 0); });
+
+        // A lookup that failed says nothing of the row: the id stays and nothing is written.
+        if (!rowRead (step))
+            return fail (sqlite3_errstr (step));
+
+        id = juce::jmax (0, found);
+    }
 
     bool ran = false;
 
     if (id <= 0)
     {
         id = 0;
+
+        // Held across the insert and the id read: a queued run on the same connection between
+        // them would leave its own id.
+        const juce::ScopedLock sl (db.getLock());
         ran = db.runQuery ("INSERT INTO data (path,type,name,date) VALUES (?,?,?,current_timestamp)", true,
                            {path, typeForFile (itemFile), getName()});
 
@@ -383,6 +412,7 @@ bool TaggedItem::relocateTo (const juce::File& found)
         return false;
     }
 
+    const auto previous = SimpleTaggedItem::getFile();
     setFileAndType (found, SimpleTaggedItem::getType());
     relocated = true;
 
@@ -390,6 +420,10 @@ bool TaggedItem::relocateTo (const juce::File& found)
     if (store (&error))
         return true;
 
+    // Memory keeps the row's path: a later store would look the new path up, find no row and
+    // insert one, leaving the row's id.
+    setFileAndType (previous, SimpleTaggedItem::getType());
+    relocated = false;
     showWriteError (getSortelle(), error);
     return false;
 }

@@ -113,6 +113,19 @@ TEST_F (ResultsTest, destroyingTheModelMidSearchIsClean)
 
     browser.reset();
     pumpMessages (20);
+
+    // Surely mid-run: the search keeps retrying a file that another connection locks.
+    ScopedBusyTimeout noWait (0);
+    openBrowser();
+    waitForSearch();
+    ScopedLockOut lockOut (defaultDb());
+    ASSERT_TRUE (lockOut.locked);
+    results().restartSearch();
+    pumpMessages (10);
+    ASSERT_TRUE (results().isThreadRunning());
+
+    browser.reset();
+    pumpMessages (20);
 }
 
 TEST_F (ResultsTest, clearDuringASearchEndsItFirst)
@@ -147,6 +160,24 @@ TEST_F (ResultsTest, busyDatabaseKeepsTheSearchStoppable)
 
     search();
     EXPECT_EQ (results().getNumRows(), 1);
+}
+
+TEST_F (ResultsTest, aSearchThatMetABusyDatabaseFindsItsRowsOnceItIsFree)
+{
+    const int file = addRow ("/s/waited.wav");
+
+    {
+        ScopedLockOut lockOut (defaultDb());
+        ASSERT_TRUE (lockOut.locked);
+
+        results().restartSearch();
+        pumpMessages (30);
+        ASSERT_TRUE (results().isThreadRunning());
+    }
+
+    // The same run, retrying, goes on once the lock is gone.
+    waitForSearch();
+    EXPECT_EQ (rowIds(), juce::Array<int> ({file}));
 }
 
 TEST_F (ResultsTest, theSearchBindsTheFiltersValues)

@@ -161,6 +161,24 @@ TEST_F (SortelleAddingTest, anInsertThatFailsGivesThatRecordNoItemAndTheOthersTh
     EXPECT_EQ (alerts.messages.size(), 1);
 }
 
+TEST_F (SortelleAddingTest, aRowIdBeyondTheItemRangeIsNeverCutToAnotherFilesId)
+{
+    // 2^32 + 6 read as an int is 6, the id of another file.
+    {
+        SideConnection side (defaultDb());
+        ASSERT_TRUE (side.exec ("INSERT INTO data (id,name,path,type) VALUES (6,'six.wav','/z/six.wav','WAV file'),"
+                                "(4294967302,'huge.wav','/z/huge.wav','WAV file')"));
+    }
+
+    const auto records = recordsOf ({{"huge.wav", "WAV file", "/z/huge.wav"}, {"new.wav", "WAV file", "/z/new.wav"}});
+    juce::Array<int> ids;
+    EXPECT_FALSE (browser->addFiles (records, ids, {}));
+
+    EXPECT_TRUE (ids.isEmpty()) << ids.size() << " first " << ids[0];
+    EXPECT_EQ (results().getNumRows(), 0);
+    EXPECT_EQ (alerts.messages.size(), 1);
+}
+
 TEST_F (SortelleAddingTest, aDatabaseThatStaysLockedGivesNoIdsNoResultsAndAnAlert)
 {
     const ScopedBusyTimeout shortWait (50);
@@ -176,6 +194,33 @@ TEST_F (SortelleAddingTest, aDatabaseThatStaysLockedGivesNoIdsNoResultsAndAnAler
 
     holder.exec ("ROLLBACK");
     EXPECT_TRUE (dataRows().isEmpty());
+}
+
+TEST_F (SortelleAddingTest, aCommitThatFailsIsRolledBackAndGivesNoIdsNoResults)
+{
+    // Without the write-ahead log a reader's shared lock lets the inserts run and stops the commit.
+    waitForSearch();
+    {
+        SideConnection side (defaultDb());
+        ASSERT_TRUE (side.exec ("PRAGMA journal_mode=DELETE"));
+        ASSERT_EQ (side.value ("PRAGMA journal_mode"), "delete");
+    }
+    const ScopedBusyTimeout shortWait (50);
+    SideConnection reader (defaultDb());
+    ASSERT_TRUE (reader.exec ("BEGIN; SELECT count(*) FROM data;"));
+
+    const auto records = recordsOf ({{"one.wav", "WAV file", "/y/one.wav"}, {"two.wav", "WAV file", "/y/two.wav"}});
+    juce::Array<int> ids;
+    EXPECT_FALSE (browser->addFiles (records, ids, {1}));
+    EXPECT_TRUE (ids.isEmpty());
+    EXPECT_EQ (results().getNumRows(), 0);
+    ASSERT_EQ (alerts.messages.size(), 1);
+    EXPECT_TRUE (alerts.messages[0].contains ("could not write")) << alerts.messages[0];
+
+    // Rolled back: once the reader ends, nothing of the add is committed later.
+    reader.exec ("COMMIT");
+    EXPECT_TRUE (dataRows().isEmpty());
+    EXPECT_EQ (SideConnection (defaultDb()).value ("SELECT count(*) FROM tags_files"), "0");
 }
 
 TEST_F (SortelleAddingTest, assigningATagLinksAllUnlinksAllOrLinksTheRest)

@@ -217,6 +217,7 @@ TEST_F (SortelleXmlTest, aStoredPathThatIsGoneGivesANewDatabaseThere)
 {
     writeDefaultTags ({"kick", "snare"});
     const auto gone = otherDb ("gone.db");
+    gone.getParentDirectory().createDirectory();
     auto state = stateOf (*node);
     state->getChildByName ("sortellenode")->setAttribute ("database", gone.getFullPathName());
 
@@ -227,12 +228,15 @@ TEST_F (SortelleXmlTest, aStoredPathThatIsGoneGivesANewDatabaseThere)
     EXPECT_EQ (side.value ("SELECT count(*) FROM tags"), "2");
 }
 
-TEST_F (SortelleXmlTest, anEmptyRelativeOrFolderPathKeepsTheCurrentFile)
+TEST_F (SortelleXmlTest, anEmptyRelativeFolderOrFolderlessPathKeepsTheCurrentFile)
 {
     const auto folder = otherDb ("folder.db");
     folder.createDirectory();
+    // A state from elsewhere builds no folder tree.
+    const auto goneFolder = folders.root.getChildFile ("gone");
     for (const juce::String path : {juce::String(), juce::String ("relative.db"),
-                                    juce::String ("dbs/other.db"), folder.getFullPathName()})
+                                    juce::String ("dbs/other.db"), folder.getFullPathName(),
+                                    goneFolder.getChildFile ("deeper/new.db").getFullPathName()})
     {
         SCOPED_TRACE (path);
         auto state = stateOf (*node);
@@ -240,6 +244,35 @@ TEST_F (SortelleXmlTest, anEmptyRelativeOrFolderPathKeepsTheCurrentFile)
         node->loadFromXml (state.get(), XmlFlags::fullState, nullptr);
         EXPECT_EQ (node->getDatabase().getFile(), defaultDb());
     }
+    EXPECT_FALSE (goneFolder.exists());
+}
+
+TEST_F (SortelleXmlTest, anotherProgramsFileIsNeitherTakenNorRebuilt)
+{
+    // Another program's database with a "tags" table of its own, and a file that is no database.
+    const auto foreign = otherDb ("foreign.sqlite");
+    foreign.getParentDirectory().createDirectory();
+    {
+        SideConnection side (foreign);
+        ASSERT_TRUE (side.exec ("CREATE TABLE tags (label TEXT); INSERT INTO tags VALUES ('theirs')"));
+    }
+    const auto text = otherDb ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not a database"));
+
+    for (const auto& file : {foreign, text})
+    {
+        SCOPED_TRACE (file.getFileName());
+        auto state = stateOf (*node);
+        state->getChildByName ("sortellenode")->setAttribute ("database", file.getFullPathName());
+        node->loadFromXml (state.get(), XmlFlags::fullState, nullptr);
+        EXPECT_EQ (node->getDatabase().getFile(), defaultDb());
+    }
+
+    SideConnection side (foreign);
+    EXPECT_EQ (side.tables(), juce::StringArray ({"tags"}));
+    EXPECT_EQ (side.rows ("SELECT label FROM tags"), juce::StringArray ({"theirs"}));
+    EXPECT_EQ (side.value ("PRAGMA journal_mode"), "delete");
+    EXPECT_EQ (text.loadFileAsString(), "not a database");
 }
 
 TEST_F (SortelleXmlTest, aRestoredSwitchLeavesNoUndoStepThatReachesTheNewFile)

@@ -130,6 +130,60 @@ TEST_F (TaggedItemTest, aFailedLoadLeavesTheItemUnloadedAndTheRowsPath)
     EXPECT_EQ (item->getFile(), juce::File ("/s/kept.wav"));
 }
 
+TEST_F (TaggedItemTest, aStoreWhosePathLookupFailsKeepsTheIdAndWritesNothing)
+{
+    const auto sample = makeSample ("looked-up.wav");
+    const int id = addRow (sample.getFullPathName());
+    auto item = itemFor (id);
+    ASSERT_TRUE (item->load());
+    item->setName ("renamed.wav");
+    const auto before = allRows();
+
+    {
+        ScopedBusyTimeout noWait (0);
+        ScopedLockOut lockOut (defaultDb());
+        ASSERT_TRUE (lockOut.locked);
+
+        juce::String error;
+        EXPECT_FALSE (item->store (&error));
+        EXPECT_FALSE (error.isEmpty());
+    }
+
+    EXPECT_EQ (item->getId(), id);
+    EXPECT_EQ (allRows(), before);
+}
+
+TEST_F (TaggedItemTest, aFoundFileThatCannotBeStoredLeavesTheItemOnItsRow)
+{
+    const juce::File gone ("/gone/unstored.wav");
+    const int id = addRow (gone.getFullPathName());
+    auto item = itemFor (id);
+    ASSERT_TRUE (item->load());
+    const auto found = makeSample ("unstored.wav");
+    const auto rowsBefore = allRows().size();
+    ScopedAlertCatcher alerts;
+
+    {
+        ScopedBusyTimeout noWait (0);
+        ScopedLockOut lockOut (defaultDb());
+        ASSERT_TRUE (lockOut.locked);
+        item->receiveFile (found);
+    }
+
+    EXPECT_EQ (alerts.messages.size(), 1);
+    EXPECT_EQ (item->getFile(), gone);
+    EXPECT_FALSE (item->isRelocated());
+
+    // A later write still goes to the item's own row, not to a new one for the found path.
+    item->setName ("renamed.wav");
+    EXPECT_TRUE (item->store());
+    waitForSearch();
+    EXPECT_EQ (item->getId(), id);
+    EXPECT_EQ (allRows().size(), rowsBefore);
+    SideConnection side (defaultDb());
+    EXPECT_EQ (side.value ("SELECT name FROM data WHERE id=" + juce::String (id)), "renamed.wav");
+}
+
 TEST_F (TaggedItemTest, anItemWithoutAFileWritesNothing)
 {
     const int id = addRow ("/placeholder.wav");
