@@ -8,10 +8,11 @@ namespace
 {
 std::atomic<EQInstanceList*> theInstance{nullptr};
 
-std::mutex& creationMutex()
+std::recursive_mutex& creationMutex()
 {
-    // Never destroyed: an instance may ask for the list while the process shuts down.
-    static auto* m = new std::mutex();
+    // Never destroyed: an instance may ask for the list while the process shuts down. Recursive:
+    // a call made during the list's own construction reaches the guard instead of deadlocking.
+    static auto* m = new std::recursive_mutex();
     return *m;
 }
 } // namespace
@@ -21,7 +22,7 @@ EQInstanceList* EQInstanceList::getInstance()
     if (auto* existing = theInstance.load (std::memory_order_acquire))
         return existing;
 
-    const std::lock_guard<std::mutex> sl (creationMutex());
+    const std::lock_guard<std::recursive_mutex> sl (creationMutex());
     if (auto* existing = theInstance.load (std::memory_order_acquire))
         return existing;
 

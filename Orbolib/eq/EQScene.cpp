@@ -437,11 +437,18 @@ void EQScene::updateActiveBands()
                 processingBands.add (b);
 
     resetRenderers();
+
+    if (auto* o = getOwner())
+        o->sceneLatencyMayHaveChanged();
 }
 
 void EQScene::regroupLinearPhaseBands()
 {
     EQSceneBand::regroupLinearPhaseBands (*this);
+
+    // An engine switched on or off here moves the latency the element reports.
+    if (auto* o = getOwner())
+        o->sceneLatencyMayHaveChanged();
 }
 
 //==============================================================================

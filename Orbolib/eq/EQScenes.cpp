@@ -72,6 +72,40 @@ private:
 };
 
 //==============================================================================
+/**
+    A state read with an undo manager, as one step holding the instance weakly: the instance may
+    be another plug-in's and go while the step stays, and a failing step would wipe the history.
+*/
+class EQScenes::StateChange : public juce::UndoableAction
+{
+public:
+    StateChange (EQScenes& t, const juce::XmlElement& state, int f)
+        : target (&t)
+        , oldState (t.createXml())
+        , newState (state)
+        , flags (f)
+    {
+        t.writeXml (oldState.get(), flags);
+    }
+
+    bool perform() override { return apply (newState); }
+    bool undo() override { return apply (*oldState); }
+
+private:
+    bool apply (const juce::XmlElement& state)
+    {
+        if (auto* t = target.get())
+            t->readXml (&state, flags, nullptr);
+        return true;
+    }
+
+    juce::WeakReference<EQScenes> target;
+    const std::unique_ptr<juce::XmlElement> oldState;
+    const juce::XmlElement newState;
+    const int flags;
+};
+
+//==============================================================================
 EQScenes::EQScenes (bool isRegistered)
     : MultiFXChainElement (0)
     , referenceGroup ("referenceGroup", 1, 16, 1, true)
@@ -256,6 +290,12 @@ void EQScenes::readXml (const juce::XmlElement* source, int xmlFlags, juce::Undo
 {
     if (source == nullptr)
         return;
+
+    if (undoManager != nullptr && !undoManager->isPerformingUndoRedo())
+    {
+        undoManager->perform (new StateChange (*this, *source, xmlFlags));
+        return;
+    }
 
     // The steps below strip attributes; the caller's element (a preset, an undo step) stays whole.
     juce::XmlElement copy (*source);
@@ -729,4 +769,15 @@ void EQScenes::parameterChanged (Parameter& parameter, juce::UndoManager* undoMa
 void EQScenes::registryChanged()
 {
     refreshSideChainSources();
+}
+
+void EQScenes::announceLatencyIfChanged()
+{
+    // Bus alignment and the host's latency follow the chain's announcement, not the answer alone.
+    const int latency = getLatencySamples();
+    if (latency == announcedLatency)
+        return;
+
+    announcedLatency = latency;
+    latencyChanged();
 }

@@ -6,6 +6,7 @@
 #include "SpectralTransformer.h"
 
 #include "Orbolib/analyser/omnilensIO.h"
+#include "Orbolib/core/AsyncNotifier.h"
 #include "Orbolib/core/LockSource.h"
 #include "Orbolib/core/OnOffParameter.h"
 #include "Orbolib/core/ParameterListener.h"
@@ -83,7 +84,7 @@ public:
     /**
         Full state (0): identity, name, base, scene, settings, taps, parent, references, colour.
         Any other flags: only the scene and the five defaults. Reads a copy: the caller's element
-        stays as it was.
+        stays as it was. With an undo manager the read is one step that holds this instance weakly.
     */
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
 
@@ -97,6 +98,9 @@ public:
 
     /** The oversampler's latency plus the scene's over the factor (integer division). */
     int getLatencySamples() override;
+
+    /** The scene's latency in processing-rate frames: the dry through waits for the wet as long. */
+    int getExtraLatency() override { return getScene().getLatencySamples(); }
 
     /** Pre tap, scene, side-chain copy, gain, post tap, listen. Audio thread. */
     void processStereoFrames (SSE2Buffer& frames, __m128d* state) override;
@@ -170,6 +174,10 @@ public:
     /** The registry changed: bands resolve their sources again. Message thread. */
     void registryChanged();
 
+    /** The scene's bands changed in a way that may move its latency; a changed one is announced
+        to the chain at the next poll on the message thread. Any thread, under any lock. */
+    void sceneLatencyMayHaveChanged() noexcept { latencyCheck.requestNotification(); }
+
     //==============================================================================
     EQScene& getScene() { return holder.getScene(); }
     EQSceneHolder& getHolder() { return holder; }
@@ -199,6 +207,7 @@ public:
 
 private:
     class SharedSettingChange;
+    class StateChange;
 
     void registerInstance();
     void chooseRandomColour();
@@ -207,6 +216,7 @@ private:
     void pushTap (omnilens& tap, const SSE2Buffer& frames, int numFrames, double gain) noexcept;
     void writeBack (SSE2Buffer& frames, int numFrames) noexcept;
     bool dependsOn (const DependecyNode& node, juce::Array<const EQScenes*>& visited) const;
+    void announceLatencyIfChanged();
 
     OnOffParameter bandlist{"bandlist", false};
     OnOffParameter linPhase{"linPhase", false};
@@ -250,6 +260,9 @@ private:
         EQScenes& owner;
     };
     RegistryListener registryListener{*this};
+
+    int announcedLatency = -1;
+    AsyncNotifier::Call latencyCheck{[this] { announceLatencyIfChanged(); }};
 
     // Destroyed first: it leaves the registry and the band lists while scene and taps still live.
     std::unique_ptr<EQScenesChildren> references;

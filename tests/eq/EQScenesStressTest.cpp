@@ -201,6 +201,15 @@ TEST (EQScenesStress, statesAndPresetsLoadWhileBlocksRun)
         EXPECT_EQ (e.getScene().getNumBands(), i % 2 == 0 ? 3 : 1);
     }
 
+    // Through the history: the read and its undo take the same locks.
+    juce::UndoManager history;
+    e.loadFromXml (&many, XmlFlags::fullState, &history);
+    ASSERT_TRUE (audio.runsOn (3));
+    EXPECT_EQ (e.getScene().getNumBands(), 3);
+    history.undo();
+    ASSERT_TRUE (audio.runsOn (3));
+    EXPECT_EQ (e.getScene().getNumBands(), 1);
+
     audio.finish();
     EXPECT_TRUE (audio.finite.load());
     EXPECT_NE (e.getId(), source.getId());

@@ -2,6 +2,7 @@
 #include "EQScenesTestHelpers.h"
 
 #include "Orbolib/core/HeldModifiers.h"
+#include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/eq/EQScenesChildren.h"
 #include "Orbolib/fx/MultiFXChainElemtentManager.h"
 #include "product/EffectRegistry.h"
@@ -167,12 +168,30 @@ TEST (EQScenes, presetLoadsLeaveIdsDistinctAndChangeOnlyTheSceneAndTheFiveDefaul
 
 TEST (EQScenes, restoredOutOfRangeValuesAreUsedWithinTheirRanges)
 {
+    // A damaged state: setting them would clamp, a restore stores them as read.
     EQScenes target (true);
-    // Values as a damaged state restores them: stored as read.
-    target.getScene().getScale().setValue (1.0e6);
-    target.getScene().getScaleQParameter().setValue (400.0);
-    target.getScene().getGain().setValue (1.0e6);
-    target.getSpectralEngine().getOrderParameter().setValue (30.0);
+    juce::XmlElement parent ("parent");
+    target.addToXml (&parent, XmlFlags::fullState);
+    auto* state = parent.getChildByName ("eqscenes");
+    ASSERT_NE (state, nullptr);
+    auto* sceneState = state->getChildByName ("eqscene");
+    ASSERT_NE (sceneState, nullptr);
+    const auto damage = [] (juce::XmlElement& holder, Parameter& p, const char* stored)
+    {
+        for (auto* child : holder.getChildIterator())
+            if (child->getStringAttribute ("name") == p.getName())
+            {
+                child->setAttribute (child->hasAttribute (p.getName()) ? p.getName() : "value", stored);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE (damage (*sceneState, target.getScene().getScale(), "1e6"));
+    ASSERT_TRUE (damage (*sceneState, target.getScene().getScaleQParameter(), "400"));
+    ASSERT_TRUE (damage (*sceneState, target.getScene().getGain(), "1e6"));
+    ASSERT_TRUE (damage (*state, target.getSpectralEngine().getOrderParameter(), "30"));
+    target.loadFromXml (&parent, XmlFlags::fullState, nullptr);
+    ASSERT_EQ (target.getScene().getScale().getValue(), 1.0e6) << "the restore stores as read";
     target.prepare (512, 44100.0);
 
     EXPECT_DOUBLE_EQ (target.getScene().getGainRange(), 48.0);
@@ -590,4 +609,93 @@ TEST (EQScenes, theRegistryRebuildsAMirvaldeElementAsARegisteredInstance)
     ASSERT_NE (rebuilt, nullptr);
     EXPECT_TRUE (rebuilt->isRegistered());
     EXPECT_EQ (EQInstanceList::getInstance()->findById (rebuilt->getId()), rebuilt);
+}
+
+TEST (EQScenes, aStateReadWithUndoIntoAnInstanceDeletedLaterLeavesTheRestOfTheHistory)
+{
+    // Another instance's state is applied through its reference with the user's history; that
+    // instance (another plug-in's) then goes. Undoing must skip it, not wipe the history.
+    OrboHistory history;
+    auto a = std::make_unique<EQScenes> (true);
+    auto b = std::make_unique<EQScenes> (true);
+    b->getScene().getGain().setValue (-9.0);
+    b->getScene().addBand (nullptr, 0, 800.0, 0.4);
+    b->getDefaultQ().setValue (2.0);
+    auto state = b->createXml();
+    b->writeXml (state.get(), XmlFlags::preset);
+    b->getScene().getGain().setValue (0.0);
+    b->getScene().clearBands (nullptr);
+
+    history.beginNewTransaction ("a's gain");
+    a->getScene().getGain().setValue (-3.0, &history);
+
+    history.beginNewTransaction ("b's preset");
+    b->readXml (state.get(), XmlFlags::preset, &history);
+    EXPECT_EQ (b->getScene().getGain().getValue(), -9.0);
+    EXPECT_EQ (b->getScene().getNumBands(), 1);
+
+    EXPECT_TRUE (history.undo());
+    EXPECT_EQ (b->getScene().getNumBands(), 0);
+    EXPECT_EQ (b->getScene().getGain().getValue(), 0.0);
+    EXPECT_TRUE (history.redo());
+    EXPECT_EQ (b->getScene().getNumBands(), 1);
+
+    b.reset();
+    EXPECT_TRUE (history.undo());
+    EXPECT_TRUE (history.canUndo());
+    EXPECT_TRUE (history.undo());
+    EXPECT_EQ (a->getScene().getGain().getValue(), 0.0);
+    EXPECT_TRUE (history.redo());
+    EXPECT_EQ (a->getScene().getGain().getValue(), -3.0);
+}
+
+TEST (EQScenes, aLatencyThatBandsChangeIsAnnouncedToTheChain)
+{
+    // The chain's change message is what bus alignment and the host's latency follow.
+    ChainWithElement holder (44100.0, 512);
+    auto& e = *holder.element;
+    ChangeCounter chainChanges (holder.chain);
+    pumpMessages (40);
+    chainChanges.take();
+
+    addStaticBand (e, 1000.0, 0.0, true);
+    ASSERT_TRUE (pumpUntil ([&] { return e.getScene().getLatencySamples() > 0; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return chainChanges.take() > 0; }, 2000)) << "a new latency is announced";
+    EXPECT_EQ (holder.chain.getLatencySamples(), e.getLatencySamples());
+
+    const int before = e.getLatencySamples();
+    e.getSpectralEngine().getOrderParameter().setValue (14.0);
+    ASSERT_TRUE (pumpUntil ([&] { return e.getLatencySamples() != before; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return chainChanges.take() > 0; }, 2000)) << "a new engine order's too";
+    EXPECT_EQ (holder.chain.getLatencySamples(), e.getLatencySamples());
+    EXPECT_EQ (e.getScene().getLatencySamples(), 3 * (1 << 13) - 1);
+}
+
+TEST (EQScenes, theDryThroughIsDelayedLikeTheLinearPhaseBands)
+{
+    // Half dry, half wet through a flat linear-phase band: one impulse at the reported latency,
+    // not a comb of the early dry one and the late wet one.
+    ChainWithElement holder (44100.0, 512);
+    auto& e = *holder.element;
+    e.getDry().setValue (0.5);
+    e.getWet().setValue (0.5);
+    addStaticBand (e, 1000.0, 0.0, true);
+    ASSERT_TRUE (pumpUntil ([&] { return e.getScene().getLatencySamples() > 0; }, 5000));
+    pumpMessages (40);
+
+    const int latency = e.getLatencySamples();
+    std::vector<double> out;
+    for (int b = 0; b * 512 < latency + 2048; ++b)
+    {
+        auto block = constantBlock (512, 0.0);
+        if (b == 0)
+            block[0] = _mm_set1_pd (1.0);
+        holder.process (block);
+        for (int i = 0; i < 512; ++i)
+            out.push_back (lane (block, i, 1));
+    }
+
+    EXPECT_EQ (peakIndex (out), latency);
+    EXPECT_NEAR (out[(size_t)latency], 1.0, 0.02);
+    EXPECT_NEAR (out[0], 0.0, 1e-6) << "no early dry copy";
 }
