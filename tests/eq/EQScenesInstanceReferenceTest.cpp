@@ -195,16 +195,31 @@ TEST (EQScenesInstanceReference, anAppliedStateIsUndoneCleanlyAfterTheTargetIsGo
     b.getScene().clearBands (nullptr);
 
     OrboHistory um;
+    um.beginNewTransaction ("earlier edit");
+    a.getScene().getGain().setValue (-3.0, &um);
     um.beginNewTransaction ("change preset");
     r->applyState (*state, &um);
     EXPECT_EQ (b.getScene().getGain().getValue(), -9.0);
     EXPECT_EQ (b.getScene().getNumBands(), 1);
 
+    // Undone and redone while b lives: the step carries the whole state.
+    ASSERT_TRUE (um.undo());
+    EXPECT_EQ (b.getScene().getGain().getValue(), 0.0);
+    EXPECT_EQ (b.getScene().getNumBands(), 0);
+    ASSERT_TRUE (um.redo());
+    EXPECT_EQ (b.getScene().getGain().getValue(), -9.0);
+    EXPECT_EQ (b.getScene().getNumBands(), 1);
+
+    // Once b is gone the step does nothing, and the history before it survives.
     instances.remove (b);
-    um.undo();
-    um.redo();
-    um.clearUndoHistory();
     EXPECT_EQ (r->getTarget(), nullptr);
+    ASSERT_TRUE (um.undo());
+    EXPECT_TRUE (um.canUndo()) << "a failed step would have cleared the whole history";
+    ASSERT_TRUE (um.undo());
+    EXPECT_EQ (a.getScene().getGain().getValue(), 0.0);
+    ASSERT_TRUE (um.redo());
+    EXPECT_TRUE (um.canRedo());
+    ASSERT_TRUE (um.redo());
 }
 
 TEST (EQScenesInstanceReference, itsRowsOutliveItAndPaintWithoutIt)

@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     {
+        // Kept for the whole run, private so that no list refers to it: the analyser groups its
+        // taps make live as long as some tap does.
+        static auto* keeper = new EQScenes (false);
+        juce::ignoreUnused (keeper);
         EQScenes owner (true);
         EQScenes other (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
