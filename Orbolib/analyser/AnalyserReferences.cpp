@@ -171,11 +171,12 @@ void AnalyserReferences::readXml (const juce::XmlElement* element, int, juce::Un
     update();
 }
 
-void AnalyserReferences::fillAddMenu (juce::PopupMenu& menu) const
+AnalyserReferences::ListedAnalysers AnalyserReferences::fillAddMenu (juce::PopupMenu& menu) const
 {
+    ListedAnalysers listed;
     auto* g = group.get();
     if (g == nullptr)
-        return;
+        return listed;
 
     for (int i = 0; i < g->size(); ++i)
     {
@@ -184,17 +185,23 @@ void AnalyserReferences::fillAddMenu (juce::PopupMenu& menu) const
             continue;
 
         menu.addItem (i + 1, a->getNameSource()->getName(), true, findReference (a) != nullptr);
+        listed[i + 1] = a;
     }
+
+    return listed;
 }
 
 void AnalyserReferences::applyAddMenuChoice (int chosenId, OrboHistory* history)
 {
     auto* g = group.get();
-    if (g == nullptr || chosenId < 1 || chosenId > g->size())
-        return;
+    if (g != nullptr && chosenId >= 1 && chosenId <= g->size())
+        toggleReference (g->getAnalyser (chosenId - 1), history);
+}
 
-    auto* a = g->getAnalyser (chosenId - 1);
-    if (a == nullptr || a == ownAnalyser.get())
+void AnalyserReferences::toggleReference (Analyser* a, OrboHistory* history)
+{
+    auto* g = group.get();
+    if (a == nullptr || g == nullptr || a == ownAnalyser.get() || ! g->contains (a))
         return;
 
     if (auto* existing = findReference (a))

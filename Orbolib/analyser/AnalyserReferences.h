@@ -42,10 +42,17 @@ public:
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
 
-    /** The "add" menu: every analyser of the group but the own, id = position + 1, ticked when referenced. */
-    void fillAddMenu (juce::PopupMenu& menu) const;
+    /** The analysers an "add" menu listed, by item id, held weakly. */
+    using ListedAnalysers = std::map<int, juce::WeakReference<Analyser>>;
+
+    /** The "add" menu: every analyser of the group but the own, id = position + 1, ticked when
+        referenced; answers what it listed, so the choice is acted on even if the group shifts. */
+    ListedAnalysers fillAddMenu (juce::PopupMenu& menu) const;
     /** Acts on a chosen id: removes a referenced analyser's entry, else adds one (undoable with a history). */
     void applyAddMenuChoice (int chosenId, OrboHistory* history);
+    /** The analyser's entry goes ("remove reference") when it has one, else one is added ("add
+        reference"); a null, own or non-member analyser changes nothing. */
+    void toggleReference (Analyser* analyser, OrboHistory* history);
     /** Moves the entry to the history's trash in the transaction "remove reference". */
     void deleteReference (AnalyserReference* entry, OrboHistory* history);
 

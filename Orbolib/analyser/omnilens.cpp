@@ -71,9 +71,14 @@ void omnilens::pushAudio (const juce::AudioBuffer<float>& block) noexcept
 
 void omnilens::setSampleRate (double rate)
 {
-    if (auto* s = settings.get())
+    auto* s = settings.get();
+    if (s != nullptr)
         s->setSampleRate (rate);
     analyser->setSampleRate (rate);
+
+    // The grid draws from the rate; only the settings' message redraws it.
+    if (s != nullptr)
+        s->notifyChanged();
 }
 
 void omnilens::writeXml (juce::XmlElement* element, int xmlFlags)

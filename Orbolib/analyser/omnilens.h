@@ -40,7 +40,8 @@ public:
     */
     void pushAudio (const juce::AudioBuffer<float>& block) noexcept;
 
-    /** To the settings and the analyser. */
+    /** To the settings and the analyser, then a change message of the settings (through the
+        notifier off the message thread), so the views drawn from the rate redraw. */
     void setSampleRate (double rate);
 
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;

@@ -5,6 +5,7 @@
 #include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/OrboHistory.h"
 
+#include "AnalyserGroupMember.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -13,46 +14,8 @@
 
 namespace
 {
-/** One instance of a group: its name, analyser and references. */
-struct Instance
-{
-    Instance (AnalyserSettings& settings, AnalyzerList& g, const juce::String& instanceName)
-        : group (g)
-        , analyser (&settings)
-    {
-        name.setName (instanceName);
-        analyser.setNameSource (&name);
-        references = std::make_unique<AnalyserReferences> (&analyser, &group);
-        group.addAnalyser (&analyser);
-    }
-
-    ~Instance()
-    {
-        group.removeAnalyser (&analyser);
-        references.reset();
-    }
-
-    StereoAnalyzerReference* own() { return dynamic_cast<StereoAnalyzerReference*> (references->getOwnReference()); }
-    StereoAnalyzerReference* entryFor (Analyser& a)
-    {
-        return dynamic_cast<StereoAnalyzerReference*> (references->findReference (&a));
-    }
-
-    AnalyzerList& group;
-    SimpleNamableObject name;
-    StereoAnalyzer analyser;
-    std::unique_ptr<AnalyserReferences> references;
-};
-
-/** Left, right, mid, side as '1' and '0'. */
-juce::String states (ChannelSwitches& s)
-{
-    juce::String text;
-    for (auto* p : s.getSwitches())
-        if (p != &s.getAll())
-            text << (p->isOn() ? "1" : "0");
-    return text;
-}
+using Instance = analyserTest::Member<>;
+constexpr auto states = &analyserTest::switchStates;
 
 /** A "ref" element for the id with the switches of the text (left, right, mid, side). */
 std::unique_ptr<juce::XmlElement> refElement (const juce::String& id, bool master, const juce::String& on)
