@@ -3,6 +3,7 @@
 #include "instrument/LayerList.h"
 #include "instrument/LayerVoice.h"
 #include "instrument/SamplerSoundSourceProvider.h"
+#include "instrument/SoundSetupLayerEditor.h"
 #include "instrument/VoiceGroupList.h"
 
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
@@ -283,11 +284,12 @@ void SoundSetup::poolNotified()
 
 int SoundSetup::getPreferredVoiceCount()
 {
-    auto* group = getVoiceGroup();
-    if (group == nullptr)
-        return 0;
+    // The pad's voice takes one voice of every layer, also of a layer without a group of its own
+    // (as a layer read from a preset is): the pad's group sizes the pool too.
+    int count = 0;
+    if (auto* group = getVoiceGroup())
+        count = group->getClampedVoiceCount();
 
-    auto count = group->getClampedVoiceCount();
     if (auto* layers = getLayerList())
         if (auto* padGroup = layers->getPadVoiceGroup())
             count = juce::jmax (count, padGroup->getClampedVoiceCount());
@@ -302,7 +304,8 @@ SoundSetups* SoundSetup::getLayerList() const
 
 bool SoundSetup::canFillPool()
 {
-    return getLayerList() != nullptr && getVoiceGroup() != nullptr;
+    auto* layers = getLayerList();
+    return layers != nullptr && (getVoiceGroup() != nullptr || layers->getPadVoiceGroup() != nullptr);
 }
 
 void SoundSetup::setSound (AudioItem* sound, juce::UndoManager* undoManager)
@@ -383,6 +386,11 @@ void SoundSetup::setName (const juce::String& newName, bool force)
     SimpleNamableObject::setName (newName, force);
     if (port != nullptr)
         port->setName (getName(), false);
+}
+
+juce::Component* SoundSetup::createComponent()
+{
+    return new SoundSetupLayerEditor (*this);
 }
 
 void SoundSetup::newItemCreated()

@@ -126,6 +126,9 @@ public:
 
     juce::String getIconName() const override { return "layer"; }
 
+    /** The layer editor of the pad editor's layer list. */
+    juce::Component* createComponent() override;
+
     /** The port carries the layer's name. */
     void setName (const juce::String& newName, bool force) override;
     void setName (const juce::String& newName) override { setName (newName, false); }

@@ -1,4 +1,5 @@
 #include "instrument/Pad.h"
+#include "instrument/PadGUI.h"
 
 namespace
 {
@@ -141,6 +142,11 @@ void Pad::parameterChanged (Parameter& parameter, juce::UndoManager*)
 }
 
 //==============================================================================
+juce::Component* Pad::createComponent()
+{
+    return new PadGUI (*this);
+}
+
 void Pad::writeXml (juce::XmlElement* element, int xmlFlags)
 {
     if (element == nullptr)

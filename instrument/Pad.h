@@ -91,6 +91,9 @@ public:
 
     juce::String getIconName() const override { return "pad"; }
 
+    /** The tile of the grid view. */
+    juce::Component* createComponent() override;
+
     /** The item's attributes, then "key" (-1 without a note). */
     void writeXml (juce::XmlElement* element, int xmlFlags) override;
 

@@ -10,6 +10,7 @@ class ContextEditorManager;
 class InstrumentResources;
 class MidiSender;
 class Pad;
+class PresetListBase;
 class SoundSetups;
 
 /**
@@ -135,6 +136,13 @@ public:
 
     /** A new, empty layer list for a pad (on these resources). */
     virtual std::unique_ptr<SoundSetups> createLayerList() = 0;
+
+    /** The whole product's preset list, which a dropped kit preset goes through; may be null. */
+    virtual PresetListBase* getProductPresets() { return nullptr; }
+
+    /** Whether this is the browser's preview instance, whose pads take no drop and whose pads
+        dropped elsewhere are copied. */
+    virtual bool isPreviewInstrument() const { return false; }
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (PadInstrumentHost)

@@ -6,6 +6,8 @@
 #include "instrument/VornPadGrid.h"
 
 #include "Orbolib/frame/OrboFrame.h"
+#include "Orbolib/frame/Product.h"
+#include "Orbolib/gui/PresetPropertyComp.h"
 
 #include <cmath>
 #include <limits>
@@ -13,18 +15,6 @@
 namespace
 {
 std::atomic<SamplerInstrument::RegistryFill> registryFill{nullptr};
-
-/** The pad-map presets' row until the preset row of the widget kit takes its place. */
-class PadMapPropertyRow : public juce::PropertyComponent
-{
-public:
-    explicit PadMapPropertyRow (const juce::String& name)
-        : juce::PropertyComponent (name, 25)
-    {
-    }
-
-    void refresh() override {}
-};
 } // namespace
 
 /**
@@ -216,7 +206,7 @@ void SamplerInstrument::setBussesVisible (bool visible)
 
 juce::Array<juce::PropertyComponent*> SamplerInstrument::createPropertyComponents()
 {
-    return {new PadMapPropertyRow (padGrid->getPadMaps().getType())};
+    return {new PresetPropertyComp (padGrid->getPadMaps())};
 }
 
 int SamplerInstrument::computeLatency()
@@ -373,4 +363,11 @@ ContextEditorManager* SamplerInstrument::getContextEditorManager()
 std::unique_ptr<SoundSetups> SamplerInstrument::createLayerList()
 {
     return std::make_unique<SoundSetups> (*layerResources);
+}
+
+PresetListBase* SamplerInstrument::getProductPresets()
+{
+    auto* f = getFrame();
+    auto* product = f != nullptr ? f->getProduct() : nullptr;
+    return product != nullptr ? product->getPresetList() : nullptr;
 }

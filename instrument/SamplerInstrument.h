@@ -143,6 +143,9 @@ public:
     ContextEditorManager* getContextEditorManager() override;
     std::unique_ptr<SoundSetups> createLayerList() override;
 
+    /** The preset list of the frame's product, or null. */
+    PresetListBase* getProductPresets() override;
+
 protected:
     /** A product that aligns more than the predelays stores the instrument's share here. */
     void storeLatency (int samples) noexcept { latency.store (samples, std::memory_order_relaxed); }

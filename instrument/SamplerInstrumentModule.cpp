@@ -1,4 +1,5 @@
 #include "instrument/SamplerInstrumentModule.h"
+#include "instrument/MultiSamplerEditor.h"
 #include "Orbolib/core/XmlElementFunctions.h"
 
 #include "instrument/SamplerResources.h"
@@ -67,7 +68,7 @@ void SamplerInstrumentModule::changeListenerCallback (juce::ChangeBroadcaster* s
 
 juce::Component* SamplerInstrumentModule::createEditor()
 {
-    auto* editor = new juce::Component ("instrument editor");
+    auto* editor = new MultiSamplerEditor (*this);
     editor->setSize (300, 300);
     return editor;
 }

@@ -72,7 +72,7 @@ public:
 
     SamplerResources& getOwnedResources() { return *ownedResources; }
 
-    /** A plain 300 × 300 component until the instrument editor exists. */
+    /** The instrument editor, 300 × 300. */
     juce::Component* createEditor() override;
 
     /** The resources' element, then the instrument's part. */

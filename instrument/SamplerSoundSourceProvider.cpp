@@ -1,6 +1,7 @@
 #include "instrument/SamplerSoundSourceProvider.h"
 #include "instrument/SamplerResources.h"
 #include "instrument/SamplerSoundSource.h"
+#include "instrument/SamplerSoundSourceProviderUI.h"
 
 #include "Orbolib/core/ModulationInfo.h"
 
@@ -84,6 +85,11 @@ void SamplerSoundSourceProvider::showSelection()
 {
     if (soundClient.getItem() != nullptr)
         soundClient.selectItemInList();
+}
+
+juce::Component* SamplerSoundSourceProvider::createUI()
+{
+    return new SamplerSoundSourceProviderUI (*this);
 }
 
 void SamplerSoundSourceProvider::setMaximumSliceFrames (int frames)

@@ -75,8 +75,8 @@ public:
     void setMaximumSliceFrames (int frames);
     int getMaximumSliceFrames() const noexcept { return maxSliceFrames.load (std::memory_order_relaxed); }
 
-    /** The settings editor comes with the instrument's editors; none yet. */
-    juce::Component* createUI() override { return nullptr; }
+    /** The settings row with the sound's waveform. */
+    juce::Component* createUI() override;
 
     void modulationsChanged (ModulationList*) override {}
     void audioItemClientChanged (AudioItemClient* client, AudioItem* newItem) override;

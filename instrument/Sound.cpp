@@ -1,10 +1,13 @@
 #include "Sound.h"
+#include "BriskoSoundGUI.h"
+#include "SoundListGUI.h"
 
 #include "Orbolib/audiodata/AudioDataPart.h"
 #include "Orbolib/audiodata/CopyableUndoableAction.h"
 #include "Orbolib/audiodata/LoadFileToSound.h"
 #include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/HistorySource.h"
+#include "Orbolib/core/List.h"
 #include "Orbolib/core/LockSource.h"
 #include "Orbolib/core/OrboHistory.h"
 
@@ -23,6 +26,26 @@ constexpr int minimumScratchWindow = 4;
 } // namespace
 
 std::function<const juce::Component*(LoopGUI*)> BriskoSound::viewComponentOf;
+
+juce::Component* BriskoSound::createComponent()
+{
+    return new SoundListGUI (*this);
+}
+
+juce::Component* BriskoSound::createEditorComponent()
+{
+    auto* editor = new BriskoSoundGUI (*this);
+
+    if (auto* list = getList(); list != nullptr && isSelected())
+    {
+        juce::Array<BriskoSound*> selected;
+        for (auto* item : list->getSelection().getItemArray())
+            if (auto* sound = dynamic_cast<BriskoSound*> (item))
+                selected.add (sound);
+        editor->setSounds (selected);
+    }
+    return editor;
+}
 
 BriskoSound::BriskoSound (const juce::File& file)
 {

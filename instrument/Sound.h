@@ -125,6 +125,13 @@ public:
     void listChanged (List* newList) override;
     std::unique_ptr<Preset> createPreset (PresetListBase* list, int xmlFlags) override;
     juce::String getIconName() const override { return "sound"; }
+
+    /** The sound editor; with this sound among several selected in its list, it edits them all
+        and shows this one. */
+    juce::Component* createEditorComponent() override;
+
+    /** The sound's row in the sound list. */
+    juce::Component* createComponent() override;
     juce::String getBaseTypeName() const override { return "sound"; }
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
     void writeXml (juce::XmlElement* element, int xmlFlags) override;

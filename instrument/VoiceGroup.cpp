@@ -1,4 +1,5 @@
 #include "instrument/VoiceGroup.h"
+#include "instrument/VoiceGroupListItemGUI.h"
 #include "instrument/VoicePool.h"
 
 #include <algorithm>
@@ -270,4 +271,9 @@ void finishVoice (Voice& voice)
 
     if (auto* source = voice.source)
         source->returnVoice (voice);
+}
+
+juce::Component* VoiceGroup::createComponent()
+{
+    return new VoiceGroupListItemGUI (*this);
 }

@@ -95,6 +95,9 @@ public:
 
     juce::String getIconName() const override { return "voices"; }
 
+    /** The group's row: meter, limit and choke fade. */
+    juce::Component* createComponent() override;
+
     /** A drop onto a group does nothing. */
     bool isInterestedInDrag (DragPayload*) override { return false; }
     void itemDropped (int, int, DragPayload*) override {}

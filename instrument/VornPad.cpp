@@ -1,10 +1,17 @@
 #include "instrument/VornPad.h"
 #include "instrument/Layer.h"
+#include "instrument/Sound.h"
 #include "instrument/VoiceGroupList.h"
+#include "instrument/VornPadEditor.h"
+#include "instrument/VornPadGUI.h"
 
 #include "Orbolib/audiodata/AudioFormatManagerEx.h"
+#include "Orbolib/core/DragPayload.h"
 #include "Orbolib/core/ErrorAlert.h"
+#include "Orbolib/core/HeldModifiers.h"
+#include "Orbolib/core/MenuIcons.h"
 #include "Orbolib/core/ModulationInfo.h"
+#include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/Preset.h"
 #include "Orbolib/fx/BusList.h"
 #include "Orbolib/fx/Sends.h"
@@ -362,7 +369,8 @@ void VornPad::clear (juce::UndoManager* undoManager)
     bus->List::clear (undoManager);
 }
 
-bool VornPad::loadLayerPreset (const juce::File& file, juce::UndoManager* undoManager)
+bool VornPad::loadLayerPreset (const juce::File& file, juce::UndoManager* undoManager,
+                               juce::CriticalSection* lock)
 {
     const Preset preset (file);
     if (preset.failedToLoad())
@@ -374,13 +382,15 @@ bool VornPad::loadLayerPreset (const juce::File& file, juce::UndoManager* undoMa
     if (undoManager != nullptr)
         undoManager->beginNewTransaction ("loading layer");
 
+    juce::CriticalSection none;
+    const juce::ScopedLock sl (lock != nullptr ? *lock : none);
     layers->createItemFromXml (undoManager, &preset.getElement(), XmlFlags::preset);
     selectThisPadOnly();
     return true;
 }
 
 bool VornPad::loadPadPreset (const juce::File& file, const juce::String& itemName,
-                             juce::UndoManager* undoManager)
+                             juce::UndoManager* undoManager, juce::CriticalSection* lock)
 {
     auto preset = std::make_unique<Preset> (file);
     if (preset->failedToLoad())
@@ -391,6 +401,9 @@ bool VornPad::loadPadPreset (const juce::File& file, const juce::String& itemNam
 
     if (undoManager != nullptr)
         undoManager->beginNewTransaction ("loading pad");
+
+    juce::CriticalSection none;
+    const juce::ScopedLock sl (lock != nullptr ? *lock : none);
 
     // A dropped pad keeps its note.
     preset->removeAttribute ("key");
@@ -496,6 +509,193 @@ bool VornPad::addSounds (const juce::StringArray& files, juce::UndoManager* undo
     layers->addLayersForSounds (sounds, undoManager, chooseTemplate);
     selectThisPadOnly();
     return true;
+}
+
+//==============================================================================
+std::function<int (juce::PopupMenu&)> VornPad::dropMenuHook;
+
+namespace
+{
+int showDropMenu (juce::PopupMenu& menu)
+{
+    return VornPad::dropMenuHook ? VornPad::dropMenuHook (menu) : menu.show();
+}
+
+// The earliest dragged entry the handler takes (the payload lists the latest first).
+TaggedItemBase* earliestAccepted (const juce::Array<TaggedItemBase*>& tagged, TaggedItemHandler* handler)
+{
+    if (handler != nullptr)
+        for (int i = tagged.size(); --i >= 0;)
+            if (auto* t = tagged.getUnchecked (i); t != nullptr && handler->canHandleTaggedItem (*t))
+                return t;
+
+    return nullptr;
+}
+
+juce::StringArray readableFiles (DragPayload& payload)
+{
+    return AudioFormatManagerEx::getInstance()->filterReadableFiles (payload.getDroppedFiles());
+}
+
+// A dragged layer or effect moved or copied to the end of the list: the "move"/"copy" question
+// comes first, with the lock free; the item may go while it is open.
+void dropItemInto (AudioItemList& list, DragPayload& payload)
+{
+    juce::WeakReference<AudioItem> item (payload.getFirstAudioItem());
+
+    int choice = 0;
+    if (payload.getDragModifiers().isPopupMenu())
+    {
+        juce::PopupMenu menu;
+        list.fillDropMenu (menu);
+        choice = showDropMenu (menu);
+    }
+    else
+    {
+        choice = list.chooseDropAction (payload);
+    }
+
+    if (item == nullptr)
+        return;
+
+    const juce::ScopedLock sl (payload.getDropLock());
+    list.applyDropChoice (choice, *item, payload.getHistory());
+    list.getMuteSoloSet().handleAsyncUpdate();
+}
+} // namespace
+
+juce::Component* VornPad::createComponent()
+{
+    return new VornPadGUI (*this);
+}
+
+juce::Component* VornPad::createEditor()
+{
+    return new VornPadEditor (*this);
+}
+
+bool VornPad::isPreviewPad() const
+{
+    auto* host = instrument.get();
+    return host != nullptr && host->isPreviewInstrument();
+}
+
+bool VornPad::isInterestedInDrag (DragPayload* payload)
+{
+    if (payload == nullptr || isPreviewPad())
+        return false;
+
+    auto* dragged = payload->getFirstAudioItem();
+    const auto tagged = payload->getTaggedItems();
+    auto* host = instrument.get();
+
+    const bool interested =
+        !readableFiles (*payload).isEmpty() || dynamic_cast<BriskoSound*> (dragged) != nullptr ||
+        earliestAccepted (tagged, this) != nullptr || earliestAccepted (tagged, layers.get()) != nullptr ||
+        earliestAccepted (tagged, host != nullptr ? host->getProductPresets() : nullptr) != nullptr ||
+        dynamic_cast<VornPad*> (dragged) != nullptr || dynamic_cast<SoundSetup*> (dragged) != nullptr ||
+        bus->isInterestedInDrag (payload);
+
+    return interested || AudioItem::isInterestedInDrag (payload);
+}
+
+void VornPad::getDropOptions (juce::StringArray& options, DragPayload* payload)
+{
+    auto* dragged = payload != nullptr ? dynamic_cast<VornPad*> (payload->getFirstAudioItem()) : nullptr;
+    if (dragged != nullptr && dragged->isPreviewPad())
+    {
+        options.add ("load preset");
+        return;
+    }
+
+    options.add ("default");
+    options.add ("options");
+}
+
+void VornPad::fillPadDropMenu (juce::PopupMenu& menu)
+{
+    menu.addItem (flipId, "flip", true, false, MenuIcons::create ("flip"));
+    menu.addItem (copyId, "copy (replace)");
+}
+
+void VornPad::itemDropped (int, int, DragPayload* payload)
+{
+    if (payload == nullptr || isPreviewPad())
+        return;
+
+    auto* history = payload->getHistory();
+    auto& lock = payload->getDropLock();
+    const auto tagged = payload->getTaggedItems();
+    auto* dragged = payload->getFirstAudioItem();
+    auto* host = instrument.get();
+    auto* kits = host != nullptr ? host->getProductPresets() : nullptr;
+
+    if (auto* layerPreset = earliestAccepted (tagged, layers.get()))
+    {
+        loadLayerPreset (layerPreset->getFile(), history, &lock);
+    }
+    else if (auto* kit = earliestAccepted (tagged, kits))
+    {
+        // The product suspends processing while a kit replaces its state: the processing lock
+        // held here would come before the host's lock, against the lock order.
+        if (history != nullptr)
+            history->beginNewTransaction ("loading kit");
+        kits->applyPreset (kits->loadPresetFile (kit->getFile()), history, XmlFlags::preset);
+    }
+    else if (auto* padPreset = earliestAccepted (tagged, this))
+    {
+        loadPadPreset (padPreset->getFile(), padPreset->getName(), history, &lock);
+    }
+    else if (bus->isInterestedInDrag (payload))
+    {
+        dropItemInto (*bus, *payload);
+    }
+    else if (dynamic_cast<SoundSetup*> (dragged) != nullptr)
+    {
+        dropItemInto (*layers, *payload);
+    }
+    else if (auto* other = dynamic_cast<VornPad*> (dragged); other != nullptr && other != this)
+    {
+        padDropped (*other, *payload);
+    }
+
+    const auto files = readableFiles (*payload);
+    if (!files.isEmpty())
+    {
+        // Outside the lock: the template menu comes first, and the layers take the lock for
+        // each one they add.
+        addSounds (files, history, payload->getDragModifiers().isPopupMenu());
+    }
+}
+
+void VornPad::padDropped (VornPad& other, DragPayload& payload)
+{
+    // Held weakly across the menu: a rebuilt preview may take the dragged pad away.
+    juce::WeakReference<VornPad> source (&other);
+
+    int choice = copyId;
+    if (!other.isPreviewPad())
+    {
+        choice = HeldModifiers::isAltHeld() ? copyId : flipId;
+        if (payload.getDragModifiers().isPopupMenu())
+        {
+            juce::PopupMenu menu;
+            fillPadDropMenu (menu);
+            choice = showDropMenu (menu);
+        }
+    }
+
+    auto* history = payload.getHistory();
+    if (auto* q = source.get(); q != nullptr && (choice == flipId || choice == copyId))
+    {
+        const juce::ScopedLock sl (payload.getDropLock());
+        if (choice == flipId)
+            flipWith (*q, history);
+        else
+            copyFrom (*q, history);
+    }
+
+    selectThisPadOnly();
 }
 
 //==============================================================================

@@ -17,6 +17,7 @@
 #include "Orbolib/fx/Bus.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /**
@@ -68,12 +69,16 @@ public:
     void clear (juce::UndoManager* undoManager) override;
 
     /** "loading layer": a new layer from the preset file (flags 1); the pad is selected. A file the
-        reader refuses, or that is no layer preset, changes nothing. */
-    bool loadLayerPreset (const juce::File& file, juce::UndoManager* undoManager);
+        reader refuses, or that is no layer preset, changes nothing. A given lock is held around
+        the change, after the file was read. */
+    bool loadLayerPreset (const juce::File& file, juce::UndoManager* undoManager,
+                          juce::CriticalSection* lock = nullptr);
 
     /** "loading pad": the pad preset file applied without its "key" (the pad keeps its note),
-        then the pad is selected and takes the item's name. A refused file changes nothing. */
-    bool loadPadPreset (const juce::File& file, const juce::String& itemName, juce::UndoManager* undoManager);
+        then the pad is selected and takes the item's name. A refused file changes nothing. A
+        given lock is held around the change, after the file was read. */
+    bool loadPadPreset (const juce::File& file, const juce::String& itemName, juce::UndoManager* undoManager,
+                        juce::CriticalSection* lock = nullptr);
 
     /** "flip pads": the two pads exchange layers, chain elements, output bus, group and values. */
     void flipWith (VornPad& other, juce::UndoManager* undoManager);
@@ -85,6 +90,42 @@ public:
     /** "add sounds": one sound per readable file and one layer per sound, then only this pad is
         selected. Files no format reads are left out; none at all changes nothing. */
     bool addSounds (const juce::StringArray& files, juce::UndoManager* undoManager, bool chooseTemplate);
+
+    //==============================================================================
+    /** Readable audio files or dragged sounds, layer, pad and kit presets, another pad, a layer,
+        or what the pad bus takes; nothing over a pad of the browser's preview. */
+    bool isInterestedInDrag (DragPayload* payload) override;
+
+    /** "load preset" for a pad dragged from the preview; otherwise "default" and "options". */
+    void getDropOptions (juce::StringArray& options, DragPayload* payload);
+
+    /**
+        The first case that matches: a layer preset, a kit, a pad preset, the pad bus's drop, a
+        dragged layer, another pad (flip or copy); then, whatever matched, readable audio files
+        become sounds and layers ("add sounds"). Changes hold the payload's drop lock; menus and
+        file reading come before it, and a kit goes through the product, which suspends
+        processing itself.
+    */
+    void itemDropped (int x, int y, DragPayload* payload) override;
+
+    enum PadDropIds
+    {
+        flipId = 1,
+        copyId = 2
+    };
+
+    /** The menu of a pad dropped with the right button: "flip" and "copy (replace)". */
+    static void fillPadDropMenu (juce::PopupMenu& menu);
+
+    /** Where the drop's menus go instead of the screen while set (tests answer them). */
+    static std::function<int (juce::PopupMenu&)> dropMenuHook;
+
+    /** The tile of the grid view. */
+    juce::Component* createComponent() override;
+
+    /** The pad editor, in the context editor and in the instrument editor's pad area. */
+    juce::Component* createEditor() override;
+    juce::Component* createListEditor() override { return createEditor(); }
 
     //==============================================================================
     void prepare (int blockSize, double sampleRate) override;
@@ -162,6 +203,8 @@ private:
     };
 
     void selectThisPadOnly();
+    void padDropped (VornPad& other, DragPayload& payload);
+    bool isPreviewPad() const;
     void releaseNotesIn (VoiceGroup& group);
     void gridSelectionChanged();
     void rebuildPool();

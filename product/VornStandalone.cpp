@@ -1,6 +1,7 @@
 #include "product/VornStandalone.h"
 
 #include "product/EffectRegistry.h"
+#include "product/SlaveInstance.h"
 #include "product/VornAudioFilePlayer.h"
 #include "product/VornItemTypes.h"
 
@@ -103,13 +104,12 @@ VornStandalone::VornStandalone (OrboStudioFrame* f, bool isSlave)
 
     if (!slave)
     {
-        // The preview instance that will play the product's own items comes with its own part;
-        // until then they have no handler.
+        slaveInstance = std::make_unique<SlaveInstance> (*this);
         browserNode = std::make_unique<SortelleNode> (std::make_unique<VornAudioFilePlayer> (this));
         browserNode->setHistory (&f->getHistory());
-        browserNode->addType (std::make_unique<TaggedVornPad>(), nullptr);
-        browserNode->addType (std::make_unique<TaggedVornPreset>(), nullptr);
-        browserNode->addType (std::make_unique<TaggedVornLayerPreset>(), nullptr);
+        browserNode->addType (std::make_unique<TaggedVornPad>(), slaveInstance.get());
+        browserNode->addType (std::make_unique<TaggedVornPreset>(), slaveInstance.get());
+        browserNode->addType (std::make_unique<TaggedVornLayerPreset>(), slaveInstance.get());
     }
 
     if (auto* res = instrument->getSamplerResources())
@@ -150,6 +150,7 @@ VornStandalone::~VornStandalone()
     releaseResources();
     ResourceManager::getInstance()->purge();
     masterReference.clear();
+    slaveInstance.reset();
 
     if (auto* f = getStudioFrame())
     {
@@ -263,6 +264,10 @@ void VornStandalone::prepareForProcessingRate()
                 previewSide.setSize (2, instrumentBlock, false, true, true);
                 previewFrames.reserve (instrumentBlock);
             }
+
+            // The pull gets up to factor × the host's block: its previews are prepared for that.
+            if (slaveInstance != nullptr)
+                slaveInstance->prepare (frames, rate);
             instrument->getAudioOutput().getBuffer().prepare (juce::jmax (channels, numChannels), frames);
             instrument->getMidiInput().getMidiBuffer().ensureSize (AudioNode::reservedMidiBytes);
             retimedMidi.ensureSize (AudioNode::reservedMidiBytes);
@@ -383,6 +388,7 @@ void VornStandalone::renderProductBlock() noexcept // audio thread, under the ca
 
     instrument->getBusList()->beginBlock (fn);
     renderBrowserPreview (fn);
+    renderPreviewInstance (fn);
     instrument->renderInstrumentBlock();
 
     markUsedPairs();
@@ -436,6 +442,29 @@ void VornStandalone::renderBrowserPreview (int frames) noexcept // audio thread
 
     // The bus's own clamped pair, as the rest of the block finds it.
     previewPair = bus->getLeftChannel() / 2;
+}
+
+void VornStandalone::renderPreviewInstance (int frames) noexcept // audio thread
+{
+    if (slaveInstance == nullptr)
+        return;
+
+    auto& port = instrument->getAudioOutput().getBuffer();
+    const int channels = juce::jmin (port.getNumChannels(), numChannels);
+    std::array<float*, numChannels> work{};
+    for (int ch = 0; ch < channels; ++ch)
+        work[(size_t)ch] = port.getChannelData (ch);
+
+    // Nothing was added: channels 2 up are still as cleared at the start of the block.
+    if (!slaveInstance->renderPreviews (work.data(), channels, frames))
+        return;
+
+    // Every channel from 2 up, the odd ones too, goes into channel 0.
+    for (int ch = 2; ch < channels; ++ch)
+    {
+        juce::FloatVectorOperations::add (work[0], work[(size_t)ch], frames);
+        juce::FloatVectorOperations::clear (work[(size_t)ch], frames);
+    }
 }
 
 void VornStandalone::markUsedPairs() noexcept // audio thread

@@ -16,6 +16,7 @@
 #include <memory>
 
 class OrboStudioFrame;
+class SlaveInstance;
 class Sortelle;
 class SortelleNode;
 
@@ -123,6 +124,10 @@ public:
     Sortelle* getSortelle() const;
     SortelleNode* getBrowserNode() const noexcept { return browserNode.get(); }
 
+    /** The preview instance that plays and renders the product's own items; null in a preview
+        product. */
+    SlaveInstance* getSlaveInstance() const noexcept { return slaveInstance.get(); }
+
     /** The host block the render is prepared for (base-rate frames). */
     int getPreparedHostBlock() const noexcept { return hostBlock; }
 
@@ -140,6 +145,7 @@ private:
     void prepareForProcessingRate();
     void renderSilence() noexcept;
     void renderBrowserPreview (int frames) noexcept;
+    void renderPreviewInstance (int frames) noexcept;
     void markUsedPairs() noexcept;
     void downsampleUsedPairs (int frames, int factor) noexcept;
     static int toPresetFlags (int xmlFlags) noexcept { return xmlFlags == XmlFlags::preset ? XmlFlags::productPreset : xmlFlags; }
@@ -150,6 +156,7 @@ private:
     MultiOverSampler oversampler{48};
     juce::OwnedArray<MultiOverSampler::Renderer> renderers;
 
+    std::unique_ptr<SlaveInstance> slaveInstance;
     std::unique_ptr<SortelleNode> browserNode;
     SSE2Buffer previewFrames;
     juce::AudioBuffer<float> previewSide;

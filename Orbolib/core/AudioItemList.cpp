@@ -249,22 +249,21 @@ void AudioItemList::addDroppedPresets (const juce::OwnedArray<juce::XmlElement>&
     }
 }
 
-void AudioItemList::loadDroppedItem (AudioItem& item, DragPayload& payload)
+int AudioItemList::chooseDropAction (DragPayload& payload)
 {
-    int choice = moveDropId;
-
     if (payload.getDragModifiers().isPopupMenu())
     {
         juce::PopupMenu menu;
         fillDropMenu (menu);
-        choice = showMenu (menu);
-    }
-    else if (HeldModifiers::isAltHeld())
-    {
-        choice = copyDropId;
+        return showMenu (menu);
     }
 
-    applyDropChoice (choice, item, payload.getHistory());
+    return HeldModifiers::isAltHeld() ? copyDropId : moveDropId;
+}
+
+void AudioItemList::loadDroppedItem (AudioItem& item, DragPayload& payload)
+{
+    applyDropChoice (chooseDropAction (payload), item, payload.getHistory());
 }
 
 void AudioItemList::fillDropMenu (juce::PopupMenu& menu)

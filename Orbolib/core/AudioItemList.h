@@ -157,6 +157,10 @@ public:
     /** The menu of a popup-click drop of an item: "move" and "copy". */
     void fillDropMenu (juce::PopupMenu& menu);
 
+    /** The action of a dropped item: a popup-click drag asks ("move", "copy"), alt copies,
+        otherwise it moves; 0 when the menu is dismissed. */
+    int chooseDropAction (DragPayload& payload);
+
     /** Moves ("move") or copies ("copy") the dropped item to the end of this list; other ids do nothing. */
     void applyDropChoice (int choice, AudioItem& item, OrboHistory* history);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LockSource.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class AudioItem;
@@ -26,4 +28,12 @@ public:
 
     /** The mouse modifiers of the gesture that started the drag. */
     virtual juce::ModifierKeys getDragModifiers() const = 0;
+
+    /** The dragged file paths; none by default. */
+    virtual juce::StringArray getDroppedFiles() const { return {}; }
+
+    /** The processing lock a drop's change holds: the one found from the drag's source
+        component, or, once that is gone (a view rebuilt during the drag), from the component
+        dropped on; the default lock without either. */
+    virtual juce::CriticalSection& getDropLock() const { return getDefaultLock(); }
 };

@@ -78,10 +78,14 @@ void XmlAbleFactoryManager::addToMenu (juce::PopupMenu& menu, int firstId, int m
     }
 }
 
+std::function<int (juce::PopupMenu&)> XmlAbleFactoryManager::menuHook;
+
 XmlAbleFactoryProduct* XmlAbleFactoryManager::chooseAndCreate (int menuFlags)
 {
     juce::PopupMenu menu;
     addToMenu (menu, 1, menuFlags);
+    if (menuHook)
+        return createFromMenuResult (menuHook (menu));
    #if JUCE_MODAL_LOOPS_PERMITTED
     return createFromMenuResult (menu.show());
    #else

@@ -2,6 +2,8 @@
 
 #include "XmlAbleFactory.h"
 
+#include <functional>
+
 /**
     The factories of one family, filed under named groups that become submenus. The manager owns
     its factories; menu ids are stable: the factory at position k has the id first id + 1 + k.
@@ -18,8 +20,11 @@ public:
     /** Adds the available factories, in submenus when there are two or more groups. */
     void addToMenu (juce::PopupMenu& menu, int firstId, int menuFlags);
 
-    /** Shows the factory menu and creates what the user chose, or null. */
+    /** Shows the factory menu (through menuHook when set) and creates what the user chose, or null. */
     XmlAbleFactoryProduct* chooseAndCreate (int menuFlags);
+
+    /** Answers the factory menu instead of the screen; tests never run a modal loop. */
+    static std::function<int (juce::PopupMenu&)> menuHook;
 
     /** Turns a result of a menu built with first id 1 into a new product: result k + 2 is factory k. */
     XmlAbleFactoryProduct* createFromMenuResult (int result);

@@ -1,5 +1,6 @@
 #include "EQScene.h"
 #include "EQScenes.h"
+#include "EQSceneComp.h"
 
 #include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/Translate.h"
@@ -248,7 +249,11 @@ EQSceneBand* EQScene::addBand (juce::UndoManager* undoManager, int type, double 
         channel = 2;
     band->getChannelParameter().setValue (channel, undoManager);
 
-    band->moveToList (this, -1, undoManager);
+    // Only the move reaches what blocks read: the instance's locks around it, after any menu.
+    if (o != nullptr)
+        o->performLocked ([&] { band->moveToList (this, -1, undoManager); });
+    else
+        band->moveToList (this, -1, undoManager);
     return band;
 }
 
@@ -593,8 +598,7 @@ void EQScene::detachClients (juce::UndoManager* undoManager)
 
 juce::Component* EQScene::createComponent()
 {
-    auto* c = new juce::Component ("EQ scene");
-    return c;
+    return new EQSceneComp (this);
 }
 
 //==============================================================================

@@ -1,9 +1,14 @@
 #include "EQScenes.h"
 #include "EQInstanceList.h"
 #include "EQScenesChildren.h"
+#include "EQScenesGUI.h"
+#include "EQToolbar.h"
 
 #include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/Translate.h"
+#include "Orbolib/fx/MultiFXEditorII.h"
+#include "Orbolib/fx/MultiFXGUI.h"
+#include "Orbolib/fx/MultiFxProduct.h"
 #include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <cmath>
@@ -505,9 +510,7 @@ const SSE2Buffer* EQScenes::getSecondPairBuffer() const
 juce::Component* EQScenes::createGenericEditor (juce::Component* previous)
 {
     delete previous;
-    auto* c = createPlaceholder ("EQ generic editor");
-    c->setSize (c->getWidth(), juce::roundToInt (1.2 * 24.0));
-    return c;
+    return new MultiFXGUI (*this);
 }
 
 juce::Array<juce::PropertyComponent*> EQScenes::getPropertyComponents()
@@ -734,6 +737,48 @@ juce::Colour EQScenes::getDisplayColour (int channel)
     if (references->size() == 0)
         return ChannelSwitches::getDefaultColour (channel < 0 ? 4 : channel);
     return getColour();
+}
+
+juce::Colour EQScenes::getDisplayColour (EQScenes* owner, int channel, EQScenes* target)
+{
+    bool drawsOthers = false;
+    if (owner != nullptr)
+    {
+        auto& r = owner->getReferences();
+        drawsOthers = r.getSelection().getNumSelected() > 0 || r.getCurveSelection().getNumSelected() > 0 ||
+                      r.getAnalyserSelection().getNumSelected() > 0;
+    }
+
+    if (!drawsOthers || target == nullptr)
+        return ChannelSwitches::getDefaultColour (channel < 0 ? 4 : juce::jlimit (0, 3, channel));
+    return target->getColour();
+}
+
+void EQScenes::performLocked (const std::function<void()>& edit)
+{
+    const ElementLocks locks (*this);
+    edit();
+}
+
+juce::Component* EQScenes::createCustomEditor()
+{
+    return new EQScenesGUI (this);
+}
+
+juce::Component* EQScenes::createEditor()
+{
+    auto* editor = new EQScenesGUI (this);
+    editor->setBorderVisible (false);
+    return new MultiFXEditorII (*this, editor);
+}
+
+juce::Component* EQScenes::createToolbar (void* context)
+{
+    auto* c = static_cast<MultiFxProduct::ToolbarContext*> (context);
+    auto* product = c != nullptr ? c->getMultiFxProduct() : nullptr;
+    if (product == nullptr)
+        return nullptr;
+    return new EQToolbar (this, product);
 }
 
 //==============================================================================

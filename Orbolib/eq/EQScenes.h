@@ -110,10 +110,12 @@ public:
     void beginRoutingBlock (juce::AudioBuffer<float>& buffer) override;
     void endRoutingBlock (juce::AudioBuffer<float>& buffer) override;
 
-    juce::Component* createEditor() override { return createPlaceholder ("EQ editor"); }
-    juce::Component* createCustomEditor() override { return createPlaceholder ("EQ editor"); }
+    /** The editor without its border, in the element's frame. */
+    juce::Component* createEditor() override;
+    juce::Component* createCustomEditor() override;
     juce::Component* createGenericEditor (juce::Component* previous) override;
-    juce::Component* createToolbar (void*) override { return createPlaceholder ("EQ toolbar"); }
+    /** The context is a MultiFxProduct::ToolbarContext; without a living product, null. */
+    juce::Component* createToolbar (void* context) override;
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
 
     //==============================================================================
@@ -164,6 +166,14 @@ public:
 
     /** The colour the editor draws an instance in for a channel (-1 all). */
     juce::Colour getDisplayColour (int channel);
+
+    /** The channel's default colour (-1 all) while the owner has no reference selected and empty
+        curve and analyser selections, else the target's colour (the default without a target). */
+    static juce::Colour getDisplayColour (EQScenes* owner, int channel, EQScenes* target);
+
+    /** Runs an edit under this instance's own locks, taken as its blocks take them; an editor of
+        another instance edits this one only so. Message thread. */
+    void performLocked (const std::function<void()>& edit);
 
     /** Input saturation type, output saturation type, dotScale, the two oversamplers' four settings each. */
     const juce::Array<Parameter*>& getSharedSettings() const { return sharedSettings; }

@@ -261,8 +261,27 @@ void EQScenesChildren::instanceLeaving (EQScenes& leaving)
         }
 }
 
+void EQScenesChildren::purgeUnresolved (juce::UndoManager* undoManager)
+{
+    const auto references = getTypedItems();
+    for (int i = references.size(); --i >= 0;)
+    {
+        auto* r = references.getUnchecked (i);
+        if (indexOf (r) < 0)
+            continue;
+
+        r->update();
+        if (r->getTarget() == nullptr)
+            r->removeToTrash (undoManager);
+    }
+}
+
 void EQScenesChildren::itemRemoved (EQScenesInstanceReference* reference)
 {
+    // A removed reference is drawn no more.
+    curveSelection.deselect (reference);
+    analyserSelection.deselect (reference);
+
     // The readers hold plain pointers: a reference removed (and maybe deleted) leaves them at once.
     for (auto* reader : {&siblingReferences, &childReferences})
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EQScenesInstanceReference.h"
+#include "TextEditorListItemFilter.h"
 
 #include "Orbolib/core/AggregatedListReader.h"
 #include "Orbolib/core/ListListener.h"
@@ -70,6 +71,16 @@ public:
     /** References for every instance of the group, each re-resolved; the two reference arrays and the owner's children. */
     void synchronise();
 
+    /** Re-resolves every reference, last first, and moves the unresolved ones to the trash. */
+    void purgeUnresolved (juce::UndoManager* undoManager);
+
+    /** The references whose curves the editor draws (change messages on every change). */
+    juce::SelectedItemSet<ListItem*>& getCurveSelection() { return curveSelection; }
+    /** The references whose analysers the editor draws. */
+    juce::SelectedItemSet<ListItem*>& getAnalyserSelection() { return analyserSelection; }
+    /** The filter of the references pane's rows, driven by its search box. */
+    TextEditorListItemFilter& getFilter() { return filter; }
+
     /** The band lists of the selected references' targets, else the owner's. */
     void rebuildBandReader();
 
@@ -105,6 +116,8 @@ private:
     ListReadInterfaceArrayWrapper siblingReferences, childReferences;
     PresetList<Preset> presetList{"mixpreset", "mixpreset"};
     juce::Array<juce::WeakReference<List>> listenedBandLists;
+    juce::SelectedItemSet<ListItem*> curveSelection, analyserSelection;
+    TextEditorListItemFilter filter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EQScenesChildren)
     JUCE_DECLARE_NON_COPYABLE (EQScenesChildren)

@@ -1,4 +1,6 @@
 #include "Bus.h"
+#include "BusEditor.h"
+#include "BusGUI.h"
 #include "BusList.h"
 #include "Sends.h"
 
@@ -9,13 +11,6 @@
 namespace
 {
 constexpr int maxOutputPairs = 16;
-
-juce::Component* makePlaceholder (const juce::String& name)
-{
-    auto* c = new juce::Component();
-    c->setName (name);
-    return c;
-}
 } // namespace
 
 //==============================================================================
@@ -274,12 +269,12 @@ void Bus::setChainEnabled (bool shouldBeEnabled)
 
 juce::Component* Bus::createComponent()
 {
-    return makePlaceholder ("BusGUI");
+    return new BusGUI (*this);
 }
 
 juce::Component* Bus::createEditor()
 {
-    return makePlaceholder ("BusEditor");
+    return new BusEditor (*this);
 }
 
 bool Bus::wouldCloseCycle (const Bus* candidate) const

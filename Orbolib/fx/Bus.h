@@ -63,7 +63,7 @@ public:
     /** The chain switch; under the callback lock, as the audio thread reads it. */
     void setChainEnabled (bool shouldBeEnabled);
 
-    /** The bus views come with the widget kit. */
+    /** The tile (BusGUI) and the editor (BusEditor). */
     juce::Component* createComponent() override;
     juce::Component* createEditor() override;
 

@@ -1,7 +1,11 @@
 #include "CompressorH.h"
+#include "FollowComp.h"
+#include "TransferComp.h"
 #include "MultiFXChainElemtentManager.h"
 
 #include "Orbolib/core/ParameterOption.h"
+#include "Orbolib/core/QuickEditorWindow.h"
+#include "Orbolib/gui/ToolbarSlider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,20 +26,6 @@ double limitedGain (const DBParameter& p)
     return juce::jlimit (low, high, p.getGain());
 }
 
-// Q + tanh(u / 2) (1 - Q) in rational form, u = 2 (v - Q) / (1 - Q), never above v; scale is
-// 2 / (1 - Q), taken once per block.
-inline double bend (double v, double Q, double scale) noexcept
-{
-    if (v <= Q)
-        return v;
-
-    const double u = (v - Q) * scale;
-    const double m = ((3.0 + u) * u + 6.0) * u + 6.0;
-    const double t = Q + (m - 6.0) / (m + 6.0) * (1.0 - Q);
-
-    // Beyond about 1e100 m overflows and the ratio is no longer a number: the bend is complete.
-    return std::isfinite (m) ? std::min (t, v) : std::min (1.0, v);
-}
 } // namespace
 
 //==============================================================================
@@ -110,6 +100,8 @@ CompressorH::CompressorH()
 
 CompressorH::~CompressorH()
 {
+    // The curve views hold the unit weakly; their windows go with it.
+    QuickEditorWindow::closeAllFor (this);
     stopTimer();
     sidechain.setRecalculator (nullptr);
     threshold.setTextConverter (nullptr);
@@ -160,6 +152,49 @@ double CompressorH::getEffectiveRate() const noexcept
     return std::isfinite (processingRate) && processingRate > 0.0 ? processingRate : defaultRate;
 }
 
+CompressorH::Coefficients CompressorH::getCoefficients() const
+{
+    const double rate = getEffectiveRate();
+    const double rel = limited (release, 0.0, 1.0);
+
+    Coefficients c;
+    c.hp = 4.41 * limited (highpass, 0.0, 250.0) / rate;
+    c.kA = (1.0 - 0.99900001 * std::pow (limited (attack, 0.0, 1.0), 0.0999999998)) * 96000.0 / rate;
+    c.kR = (1.000099999997 - std::pow ((std::pow (rel, 1.5) + 0.001) * 0.85000002, 0.025)) * 1000.0 / rate;
+    c.acc = 10.0 * (std::pow (limited (accel, 0.0, 1.0), 8.0) * 100.0 / rate + 0.441 / rate);
+    c.link = limited (link, 0.0, 1.0) * 0.5;
+    c.knee = limited (knee, 0.0, 1.0) * 0.99999;
+    c.steep = limited (steep, 0.0, 1.0) * 0.99999;
+    c.threshold = limitedGain (threshold);
+    c.range = limitedGain (range);
+    c.gain = limitedGain (gain);
+    c.ratio = limited (ratio, 0.0, 1.0);
+    c.mix = limited (mix, 0.0, 1.0);
+    return c;
+}
+
+void CompressorH::itemClicked (const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        return;
+
+    for (auto* c = e.originalComponent; c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<ToolbarSlider*> (c) != nullptr)
+            return;
+
+    // A second click shows the pair already open.
+    if (QuickEditorWindow::bringToFrontFor (this))
+        return;
+
+    auto transferView = std::make_unique<TransferComp> (*this);
+    transferView->setSize (500, 500);
+    QuickEditorWindow::showFor (this, std::move (transferView), {}, {}, e.eventComponent);
+
+    auto followView = std::make_unique<FollowComp> (*this);
+    followView->setSize (500, 500);
+    QuickEditorWindow::showFor (this, std::move (followView), {}, {}, e.eventComponent);
+}
+
 void CompressorH::timerCallback()
 {
     auto* m = meterBuffer.getDoubles();
@@ -207,25 +242,19 @@ void CompressorH::processStereoFrames (SSE2Buffer& frames, __m128d* state)
         getNumFilledPairBuffers() >= 2 && channelPairBuffers.getUnchecked (1)->getSize() >= n)
         detector = channelPairBuffers.getUnchecked (1)->getDoubles();
 
-    const double rate = getEffectiveRate();
-    const double hp = 4.41 * limited (highpass, 0.0, 250.0) / rate;
-    const double kA =
-        (1.0 - 0.99900001 * std::pow (limited (attack, 0.0, 1.0), 0.0999999998)) * 96000.0 / rate;
-    const double rel = limited (release, 0.0, 1.0);
-    const double kR =
-        (1.000099999997 - std::pow ((std::pow (rel, 1.5) + 0.001) * 0.85000002, 0.025)) * 1000.0 / rate;
-    const double acc = 10.0 * (std::pow (limited (accel, 0.0, 1.0), 8.0) * 100.0 / rate + 0.441 / rate);
-    const double nl = limited (link, 0.0, 1.0) * 0.5;
-    const double Q = limited (knee, 0.0, 1.0) * 0.99999;
-    const double P = limited (steep, 0.0, 1.0) * 0.99999;
-    const double T = limitedGain (threshold);
-    const double R = limitedGain (range);
+    const auto co = getCoefficients();
+    const double hp = co.hp;
+    const double nl = co.link;
+    const double Q = co.knee;
+    const double P = co.steep;
+    const double T = co.threshold;
+    const double R = co.range;
     const double invR = 1.0 / R;
     const double kneeScale = 2.0 / (1.0 - Q);
     const double steepScale = 2.0 / (1.0 - P);
-    const double G = limitedGain (gain);
-    const double rt = limited (ratio, 0.0, 1.0);
-    const double wetShare = limited (mix, 0.0, 1.0);
+    const double G = co.gain;
+    const double rt = co.ratio;
+    const double wetShare = co.mix;
     const bool midSide = ms.getValue() >= 0.5;
 
     double* s = reinterpret_cast<double*> (state);
@@ -265,20 +294,7 @@ void CompressorH::processStereoFrames (SSE2Buffer& frames, __m128d* state)
             meter[2 + c] = std::max (meter[2 + c], y);
             y *= T;
 
-            const double dist = e[c] - y;
-            const double cc = 2.0 - 1.0 / (dist * dist + 1.0);
-            double k;
-            if (y <= e[c])
-            {
-                acu[c] = acu[c] * (1.0 - acc) + kR * acc * cc;
-                k = acu[c] / 2.2;
-            }
-            else
-            {
-                acu[c] = kR * acc * cc;
-                k = cc * kA / 2.2;
-            }
-            e[c] = (1.0 - k) * e[c] + k * y;
+            follow (e[c], acu[c], y, co);
 
             const double t = bend (e[c], Q, kneeScale);
             const double w = bend (e[c] * invR, P, steepScale);

@@ -13,6 +13,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <cmath>
+
 /**
     A feed-forward compressor: side-chain high-pass, optional external side chain (the second
     input pair, routing path only), stereo link, mid/side, a soft-knee transfer curve, a soft
@@ -54,6 +57,51 @@ public:
 
     /** The rate the DSP divides by: the processing rate, or defaultRate while none is set. */
     double getEffectiveRate() const noexcept;
+
+    /** The per-block values of the DSP at its rate, from the parameters limited to their ranges. */
+    struct Coefficients
+    {
+        double hp, kA, kR, acc, link, knee, steep, threshold, range, gain, ratio, mix;
+    };
+    Coefficients getCoefficients() const;
+
+    /** Above the point p, v bends toward 1 (tanh in rational form), never above v; scale is
+        2 / (1 - p), taken once per block. Inline: the frame loop calls it four times a frame. */
+    static double bend (double v, double p, double scale) noexcept
+    {
+        if (v <= p)
+            return v;
+
+        const double u = (v - p) * scale;
+        const double m = ((3.0 + u) * u + 6.0) * u + 6.0;
+        const double t = p + (m - 6.0) / (m + 6.0) * (1.0 - p);
+
+        // Beyond about 1e100 m overflows and the ratio is no longer a number: the bend is complete.
+        return std::isfinite (m) ? std::min (t, v) : std::min (1.0, v);
+    }
+
+    /** One step of the follower toward the driven level y: envelope e, release accumulator s. */
+    static void follow (double& e, double& s, double y, const Coefficients& c) noexcept
+    {
+        const double dist = e - y;
+        const double cc = 2.0 - 1.0 / (dist * dist + 1.0);
+        double k;
+        if (y <= e)
+        {
+            s = s * (1.0 - c.acc) + c.kR * c.acc * cc;
+            k = s / 2.2;
+        }
+        else
+        {
+            s = c.kR * c.acc * cc;
+            k = cc * c.kA / 2.2;
+        }
+        e = (1.0 - k) * e + k * y;
+    }
+
+    /** A popup click not started on a toolbar slider opens the transfer and follower views, or
+        brings the open ones to the front. */
+    void itemClicked (const juce::MouseEvent& e) override;
 
     /** Pair 0 the lowest gain since the last tick, pair 1 the highest detector level. */
     const SSE2Buffer& getMeterBuffer() const { return meterBuffer; }

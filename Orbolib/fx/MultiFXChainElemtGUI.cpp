@@ -80,9 +80,14 @@ void MultiFXChainElemtGUI::resized()
                                connectionList->getHeight());
 }
 
+int MultiFXChainElemtGUI::getWantedHeight()
+{
+    return connectionList->getHeight() + BriskoLook::getInstance()->rowHeight;
+}
+
 void MultiFXChainElemtGUI::fitHeight()
 {
-    const int wanted = connectionList->getHeight() + BriskoLook::getInstance()->rowHeight;
+    const int wanted = getWantedHeight();
 
     if (wanted == getHeight())
         resized();

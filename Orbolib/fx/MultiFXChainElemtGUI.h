@@ -56,8 +56,14 @@ public:
     /** Whether the element may not run in the voice chain it sits in (veiled, mute disabled). */
     bool isVeiled() const;
 
-private:
+protected:
+    /** The height the tile's content needs: the header and the connection list. */
+    virtual int getWantedHeight();
+
+    /** Takes the wanted height, or lays out again when it has it already. */
     void fitHeight();
+
+private:
     void moveBy (int step);
     void insertNew (bool after);
     void groupSelection();

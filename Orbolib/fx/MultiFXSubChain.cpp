@@ -1,6 +1,7 @@
 #include "MultiFXSubChain.h"
-#include "MultiFXChainElemtGUI.h"
 #include "MultiFXEditorII.h"
+#include "MultiFXSubChainEditor.h"
+#include "SubChainUI.h"
 #include "Orbolib/core/XmlElementFunctions.h"
 
 #include <algorithm>
@@ -71,13 +72,12 @@ juce::Component* MultiFXSubChain::createEditor()
 
 juce::Component* MultiFXSubChain::createComponent()
 {
-    // The element tile, until the sub-chain's own tile shows the nested chain in it.
-    return new MultiFXChainElemtGUI (*this);
+    return new SubChainUI (*this);
 }
 
 juce::Component* MultiFXSubChain::createCustomEditor()
 {
-    return createPlaceholder ("sub-chain editor " + getName());
+    return new MultiFXSubChainEditor (*this);
 }
 
 int MultiFXSubChain::getLatencySamples()

@@ -1,4 +1,5 @@
 #include "Send.h"
+#include "SendGUI.h"
 #include "Bus.h"
 #include "BusList.h"
 #include "Sends.h"
@@ -112,9 +113,7 @@ void Send::detachClients (juce::UndoManager* undoManager)
 
 juce::Component* Send::createComponent()
 {
-    auto* c = new juce::Component();
-    c->setName ("SendGUI");
-    return c;
+    return new SendGUI (*this, {});
 }
 
 void Send::writeXml (juce::XmlElement* element, int xmlFlags)

@@ -55,7 +55,7 @@ public:
     void prepare (int, double) override {}
     void releaseResources() override {}
 
-    /** The send view comes with the widget kit. */
+    /** A SendGUI without label. */
     juce::Component* createComponent() override;
 
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;

@@ -1,4 +1,5 @@
 #include "SplitChain.h"
+#include "SplitChainUI.h"
 
 #include "Orbolib/core/ParameterOption.h"
 
@@ -87,7 +88,7 @@ void SplitChain::releaseResources()
 
 juce::Component* SplitChain::createComponent()
 {
-    return createPlaceholder ("split tile " + getName());
+    return new SplitChainUI (*this);
 }
 
 int SplitChain::getLatencySamples()

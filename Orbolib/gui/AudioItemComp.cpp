@@ -2,6 +2,7 @@
 
 #include "BriskoLook.h"
 #include "ContextEditorSourceForwarder.h"
+#include "ListComp.h"
 #include "SVGIcon.h"
 #include "TallmarkTreeItemDragAndDropComponent.h"
 
@@ -40,6 +41,12 @@ AudioItemComp::~AudioItemComp()
     muteButton.removeListener (this);
     soloButton.removeListener (this);
     clearZones();
+}
+
+void AudioItemComp::ignoreChildMouseEvents (juce::Component& child)
+{
+    AudioItemCompLight::ignoreChildMouseEvents (child);
+    contextForwarder->ignoreEventsInside (child);
 }
 
 void AudioItemComp::addContextMenuItems (juce::PopupMenu& menu, int idBase)
@@ -107,18 +114,20 @@ void AudioItemComp::contextMenuResult (int id)
             if (list == nullptr)
                 return;
 
-            if (history != nullptr)
-                beginTransactionOn (*history, "insert item");
+            // The new item's menu runs with the lock free; the row's item may go meanwhile.
+            juce::WeakReference<AudioItem> anchor (i);
+            auto* made = dynamic_cast<AudioItem*> (ListComp::addFromMenu (*this, list, "insert item"));
+            i = anchor.get();
+            if (made == nullptr || i == nullptr || i->getList() != list)
+                return;
 
-            const juce::ScopedLock sl (findLock (this));
-
-            if (auto* made = list->addNewItem (history))
             {
                 // Recorded, so that a redo puts the new item back here and not at the end.
+                const juce::ScopedLock sl (findLock (this));
                 const int index = i->getIndex() + (id == insertAfterId ? 1 : 0);
-                made->moveToList (list, index, history);
-                made->select (true); // taking it out of the list for the move deselected it
+                made->moveToList (list, index, findHistory (this));
             }
+            made->select (true); // taking it out of the list for the move deselected it
             return;
         }
 

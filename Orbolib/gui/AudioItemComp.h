@@ -75,6 +75,9 @@ public:
 protected:
     void deleteClicked() override;
 
+    /** The row's own handling, and the context editor is not pointed at this item by them. */
+    void ignoreChildMouseEvents (juce::Component& child) override;
+
     /** Whether a drop of this payload would need to take the item out and the item is locked. */
     virtual bool refusesDrop (TallmarkTreeItemDragAndDropComponent& payload);
 

@@ -257,6 +257,11 @@ bool AudioItemCompLight::isForwardedChildEvent (const juce::MouseEvent& e) const
         if (dynamic_cast<const juce::Button*> (c) != nullptr)
             return false;
 
+    for (const auto& child : ignoredChildren)
+        if (auto* c = child.getComponent();
+            c != nullptr && (c == e.originalComponent || c->isParentOf (e.originalComponent)))
+            return false;
+
     return isParentOf (e.originalComponent);
 }
 

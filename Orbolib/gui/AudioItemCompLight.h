@@ -63,8 +63,11 @@ protected:
     bool startedOnSlider (const juce::MouseEvent& e) const;
 
     /** Whether the event comes from a child whose clicks the row also handles (the label, a
-        slider); buttons keep their clicks to themselves. */
+        slider); buttons and the children left to themselves keep their clicks. */
     bool isForwardedChildEvent (const juce::MouseEvent& e) const;
+
+    /** Leaves every mouse event inside the child (a nested row with rows of its own) to the child. */
+    virtual void ignoreChildMouseEvents (juce::Component& child) { ignoredChildren.add (&child); }
 
     bool deferredSelect = false;
 
@@ -90,6 +93,7 @@ private:
     FollowedSelection listSelection;
     FollowedSelection readerSelection;
     std::unique_ptr<ChildMouseWatcher> childWatcher;
+    juce::Array<juce::Component::SafePointer<juce::Component>> ignoredChildren;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioItemCompLight)
 };

@@ -1,6 +1,7 @@
 #include "AudioItemListComp.h"
 
 #include "BriskoLook.h"
+#include "ListComp.h"
 #include "TallmarkTreeItemDragAndDropComponent.h"
 
 #include "Orbolib/core/AudioItem.h"
@@ -253,16 +254,7 @@ void AudioItemListComp::buttonClicked (juce::Button* button)
         resized();
     }
     else if (button == &addButton)
-    {
-        auto* editable = dynamic_cast<List*> (list.get());
-        if (editable == nullptr)
-            return;
-
-        auto* history = beginTransaction (addButton.getButtonText(), this);
-
-        const juce::ScopedLock sl (findLock (this));
-        editable->addNewItem (history);
-    }
+        ListComp::addFromMenu (*this, list.get(), addButton.getButtonText());
 }
 
 void AudioItemListComp::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -382,17 +374,24 @@ bool AudioItemListComp::canAcceptPayload (TallmarkTreeItemDragAndDropComponent& 
 
 void AudioItemListComp::payloadDropped (int x, int y, TallmarkTreeItemDragAndDropComponent& payload)
 {
-    auto* target = dynamic_cast<VirtualDragAndDropTarget*> (list.get());
-    if (target == nullptr || !target->isInterestedInDrag (&payload))
+    if (auto* target = dynamic_cast<VirtualDragAndDropTarget*> (list.get()))
+        dropIntoList (*this, *target, x, y, payload);
+}
+
+void AudioItemListComp::dropIntoList (juce::Component& view, VirtualDragAndDropTarget& dropTarget, int x,
+                                      int y, TallmarkTreeItemDragAndDropComponent& payload)
+{
+    auto* target = &dropTarget;
+    if (!target->isInterestedInDrag (&payload))
         return;
 
-    auto* history = findHistory (this);
+    auto* history = findHistory (&view);
     payload.setHistory (history);
 
     auto* itemList = dynamic_cast<AudioItemList*> (target);
     if (itemList == nullptr)
     {
-        const juce::ScopedLock sl (findLock (this));
+        const juce::ScopedLock sl (findLock (&view));
         target->itemDropped (x, y, &payload);
         return;
     }
@@ -405,14 +404,14 @@ void AudioItemListComp::payloadDropped (int x, int y, TallmarkTreeItemDragAndDro
         // The question comes first, with the lock free.
         int choice = AudioItemList::moveDropId;
         juce::WeakReference<AudioItem> draggedItem (dragged);
-        juce::Component::SafePointer<AudioItemListComp> self (this);
+        juce::Component::SafePointer<juce::Component> self (&view);
 
         if (payload.getDragModifiers().isPopupMenu())
         {
             juce::PopupMenu menu;
             itemList->fillDropMenu (menu);
             choice = menuHook ? menuHook (menu)
-                              : menu.showMenu (juce::PopupMenu::Options().withTargetComponent (this));
+                              : menu.showMenu (juce::PopupMenu::Options().withTargetComponent (&view));
         }
         else if (HeldModifiers::isAltHeld())
         {
@@ -423,14 +422,14 @@ void AudioItemListComp::payloadDropped (int x, int y, TallmarkTreeItemDragAndDro
         if (self == nullptr || guard == nullptr || draggedItem == nullptr)
             return;
 
-        history = findHistory (this);
+        history = findHistory (&view);
         payload.setHistory (history);
 
         // A row from another editor (a second instance) leaves a list that its own audio thread
         // walks under its own lock. Taken in address order, so no two drops take them crosswise.
         auto* from = payload.getSourceComponent();
-        auto* firstLock = &findLock (this);
-        auto* secondLock = &findLock (from != nullptr ? from : this);
+        auto* firstLock = &findLock (&view);
+        auto* secondLock = &findLock (from != nullptr ? from : &view);
         if (secondLock < firstLock)
             std::swap (firstLock, secondLock);
 
@@ -446,7 +445,7 @@ void AudioItemListComp::payloadDropped (int x, int y, TallmarkTreeItemDragAndDro
     if (guard == nullptr || elements.isEmpty())
         return;
 
-    const juce::ScopedLock sl (findLock (this));
+    const juce::ScopedLock sl (findLock (&view));
     itemList->addDroppedPresets (elements, history);
     itemList->getMuteSoloSet().handleAsyncUpdate();
 }

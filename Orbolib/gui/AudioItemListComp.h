@@ -55,6 +55,12 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     bool canAcceptPayload (TallmarkTreeItemDragAndDropComponent& payload) override;
     void payloadDropped (int x, int y, TallmarkTreeItemDragAndDropComponent& payload) override;
+
+    /** Drops the payload into a list shown by the view: an item of the list's kind is moved or
+        copied (a popup-click drag asks through menuHook first, with the lock free), preset files
+        are read first; the change is made under the processing lock found from the view. */
+    static void dropIntoList (juce::Component& view, VirtualDragAndDropTarget& target, int x, int y,
+                              TallmarkTreeItemDragAndDropComponent& payload);
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;

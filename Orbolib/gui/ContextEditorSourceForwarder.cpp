@@ -17,46 +17,56 @@ ContextEditorSourceForwarder::~ContextEditorSourceForwarder()
     }
 }
 
+ContextEditorSource* ContextEditorSourceForwarder::sourceFor (const juce::MouseEvent& e) const
+{
+    for (const auto& child : ignored)
+        if (auto* c = child.getComponent();
+            c != nullptr && (c == e.originalComponent || c->isParentOf (e.originalComponent)))
+            return nullptr;
+
+    return source.get();
+}
+
 void ContextEditorSourceForwarder::mouseMove (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseMove (e);
 }
 void ContextEditorSourceForwarder::mouseEnter (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseEnter (e);
 }
 void ContextEditorSourceForwarder::mouseExit (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseExit (e);
 }
 void ContextEditorSourceForwarder::mouseDown (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseDown (e);
 }
 void ContextEditorSourceForwarder::mouseDrag (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseDrag (e);
 }
 void ContextEditorSourceForwarder::mouseUp (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseUp (e);
 }
 void ContextEditorSourceForwarder::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseDoubleClick (e);
 }
 
 void ContextEditorSourceForwarder::mouseWheelMove (const juce::MouseEvent& e,
                                                    const juce::MouseWheelDetails& wheel)
 {
-    if (auto* s = source.get())
+    if (auto* s = sourceFor (e))
         s->mouseWheelMove (e, wheel);
 }
 

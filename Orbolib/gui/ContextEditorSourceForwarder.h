@@ -16,6 +16,9 @@ public:
 
     ContextEditorSource* getSource() const { return source.get(); }
 
+    /** Mouse events that start inside the child (a nested row with sources of its own) are left to it. */
+    void ignoreEventsInside (juce::Component& child) { ignored.add (&child); }
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -35,7 +38,10 @@ public:
     void componentEnablementChanged (juce::Component& c) override;
 
 private:
+    ContextEditorSource* sourceFor (const juce::MouseEvent& e) const;
+
     juce::WeakReference<ContextEditorSource> source;
+    juce::Array<juce::Component::SafePointer<juce::Component>> ignored;
     juce::Component::SafePointer<juce::Component> component;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContextEditorSourceForwarder)

@@ -1,5 +1,7 @@
 #include "ListComp.h"
 
+#include "Orbolib/core/AudioItem.h"
+#include "Orbolib/core/AudioItemList.h"
 #include "Orbolib/core/HistorySource.h"
 #include "Orbolib/core/List.h"
 #include "Orbolib/core/ListItem.h"
@@ -132,12 +134,50 @@ void ListComp::mouseUp (const juce::MouseEvent&)
 
 void ListComp::mouseDoubleClick (const juce::MouseEvent&)
 {
-    auto* editable = dynamic_cast<List*> (list.get());
-    if (editable == nullptr)
-        return;
+    addFromMenu (*this, list.get(), "add item");
+}
 
-    auto* history = beginTransaction ("add item", this);
+ListItem* ListComp::addFromMenu (juce::Component& view, ListReadInterface* reader,
+                                 const juce::String& transactionName)
+{
+    auto* items = dynamic_cast<AudioItemList*> (reader);
+    if (items == nullptr)
+    {
+        // A plain list makes its item without a menu.
+        auto* editable = dynamic_cast<List*> (reader);
+        if (editable == nullptr)
+            return nullptr;
 
-    const juce::ScopedLock sl (findLock (this));
-    editable->addNewItem (history);
+        auto* history = beginTransaction (transactionName, &view);
+        const juce::ScopedLock sl (findLock (&view));
+        return editable->addNewItem (history);
+    }
+
+    auto* history = beginTransaction (transactionName, &view);
+
+    // The menu runs first, with the lock free: the audio thread must not wait for the user.
+    juce::Component::SafePointer<juce::Component> self (&view);
+    juce::WeakReference<ListReadInterface> guard (reader);
+    std::unique_ptr<AudioItem> made (items->createNewItem (nullptr));
+
+    if (self == nullptr || guard == nullptr)
+        return nullptr;
+
+    if (made == nullptr)
+    {
+        if (history != nullptr)
+            history->undoCurrentTransactionOnly();
+        return nullptr;
+    }
+
+    history = findHistory (&view);
+    auto* item = made.release();
+    {
+        const juce::ScopedLock sl (findLock (&view));
+        item->moveToList (items, -1, history);
+    }
+
+    item->newItemCreated();
+    item->select (true);
+    return item;
 }

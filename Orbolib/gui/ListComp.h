@@ -35,7 +35,18 @@ public:
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    /** Adds an item through the list's "add item" step. */
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    /**
+        Adds a new item to the list shown by the view in one step of the history above it. An item
+        list makes it from its menu with the processing lock free (the audio thread must not wait
+        for the user), then it is appended under the lock found from the view and selected alone;
+        a cancelled menu leaves no step, a view or list gone meanwhile gets nothing. Any other
+        editable list adds under the lock; a read-only one adds nothing. Returns the new item or null.
+    */
+    static ListItem* addFromMenu (juce::Component& view, ListReadInterface* list,
+                                  const juce::String& transactionName);
 
 private:
     juce::Array<juce::WeakReference<ListItemFilter>> filters;

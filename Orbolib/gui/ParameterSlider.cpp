@@ -161,7 +161,8 @@ juce::String ParameterSlider::getShownText() const
     if (main == nullptr)
         return {};
 
-    if (!(isMouseButtonDown() || recentlyChanged || showValueAlways))
+    const bool hoverShowsValue = hideValueUntilHover && pointerInside;
+    if (!(isMouseButtonDown() || recentlyChanged || showValueAlways || hoverShowsValue))
         return getUndoName();
 
     for (auto* p : getControlledParameters())
@@ -189,8 +190,7 @@ bool ParameterSlider::opensPopupOnClick()
 //==============================================================================
 void ParameterSlider::setUnderLock (Parameter& parameter, const std::function<void (Parameter&)>& change)
 {
-    const juce::ScopedLock sl (findLock (this));
-    change (parameter);
+    runEditLocked (editLocker, this, [&] { change (parameter); });
 }
 
 void ParameterSlider::rememberStartAll()
@@ -224,6 +224,7 @@ int ParameterSlider::runPopupMenu (juce::PopupMenu& menu)
 //==============================================================================
 void ParameterSlider::mouseEnter (const juce::MouseEvent&)
 {
+    pointerInside = true;
     refreshFromParameter();
     recentlyChanged = true;
     startTimer (recentMs);
@@ -241,6 +242,7 @@ void ParameterSlider::mouseEnter (const juce::MouseEvent&)
 
 void ParameterSlider::mouseExit (const juce::MouseEvent&)
 {
+    pointerInside = false;
     showHelpFor (nullptr, this, false);
     endHighlight();
     repaint();
@@ -539,7 +541,8 @@ void ParameterSlider::paint (juce::Graphics& g)
 
     g.setFont (BriskoLook::getLabelFont (w, h));
 
-    const bool drawIcon = !showValueAlways && hasIconOutline() && (!showIconOnlyOnHover || isMouseOver());
+    const bool drawIcon = !showValueAlways && hasIconOutline() && (!showIconOnlyOnHover || isMouseOver()) &&
+                          !(hideValueUntilHover && pointerInside);
     if (drawIcon)
     {
         g.setColour (textColour.withMultipliedAlpha (0.8f));

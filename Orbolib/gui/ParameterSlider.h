@@ -2,6 +2,7 @@
 
 #include "BevelOverlayComp.h"
 
+#include "Orbolib/core/EditLocker.h"
 #include "Orbolib/core/HelpRenderer.h"
 #include "Orbolib/core/Parameter.h"
 #include "Orbolib/core/ParameterControl.h"
@@ -46,8 +47,13 @@ public:
     const juce::String& getIcon() const { return iconId; }
     bool hasIconOutline() const { return !iconPath.isEmpty(); }
 
+    /** Value changes run under the locker, asked before the lock found from the slider. */
+    void setEditLocker (EditLocker locker) { editLocker = std::move (locker); }
+
     void setClickSetsValue (bool shouldSet) { clickSetsValue = shouldSet; }
     void setShowIconOnlyOnHover (bool onlyOnHover) { showIconOnlyOnHover = onlyOnHover; }
+    /** The icon instead of the value text, unless the mouse is over the slider. */
+    void setHideValueUntilHover (bool hide) { hideValueUntilHover = hide; }
     void setPopupEnabled (bool enabled) { popupDisabled = !enabled; }
     void setModulationTargetIndex (int index) { modulationTargetIndex = index; }
 
@@ -120,6 +126,8 @@ protected:
     bool recentlyChanged = false;
     bool clickSetsValue = false;
     bool showIconOnlyOnHover = false;
+    bool hideValueUntilHover = false;
+    bool pointerInside = false; // between mouseEnter and mouseExit
     int modulationTargetIndex = 0;
     bool popupDisabled = false;
     bool wheelGestureOpen = false;
@@ -133,6 +141,7 @@ protected:
     // or changes its parameter under the mouse.
     juce::WeakReference<Parameter> highlighted;
     BevelOverlayComp bevelOverlay;
+    EditLocker editLocker;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterSlider)

@@ -254,12 +254,14 @@ void PresetListGUI::loadFile (const juce::File& file)
         beginTransactionOn (*h, "change preset");
 
     auto change = std::make_unique<PresetListBase::UndoablePresetChange> (*l, file, std::move (preset));
-    const juce::ScopedLock lock (findLock (this));
-
-    if (h != nullptr && l->isUndoableLoad())
-        h->perform (change.release());
-    else
-        change->perform();
+    runEditLocked (editLocker, this,
+                   [&]
+                   {
+                       if (h != nullptr && l->isUndoableLoad())
+                           h->perform (change.release());
+                       else
+                           change->perform();
+                   });
 }
 
 void PresetListGUI::step (bool forward)
@@ -278,8 +280,7 @@ void PresetListGUI::applyLoaded (std::unique_ptr<Preset> preset, const juce::Str
         return;
 
     auto* h = beginTransaction (transactionName, this);
-    const juce::ScopedLock lock (findLock (this));
-    l->applyPreset (std::move (preset), h, XmlFlags::preset);
+    runEditLocked (editLocker, this, [&] { l->applyPreset (std::move (preset), h, XmlFlags::preset); });
 }
 
 bool PresetListGUI::refuses (const PresetListBase& l, const Preset& preset)

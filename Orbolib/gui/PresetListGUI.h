@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IconButton.h"
+#include "Orbolib/core/EditLocker.h"
 #include "SnapshotListGUI.h"
 #include "TallmarkDragAndDropTarget.h"
 
@@ -44,6 +45,9 @@ public:
     static LoadChooser loadChooser;
 
     PresetListBase* getList() const { return list.get(); }
+
+    /** Loads run under the locker, asked before the lock found from the bar. */
+    void setEditLocker (EditLocker locker) { editLocker = std::move (locker); }
 
     //==============================================================================
     /** Fills the preset menu (ids 1 up) and the files its ids stand for. */
@@ -103,6 +107,7 @@ private:
     PresetListListener* registeredListener;
     std::unique_ptr<SnapshotListGUI> snapshotList;
     juce::WeakReference<PresetListBase> list;
+    EditLocker editLocker;
     juce::WeakReference<OrboHistory> history;
     bool layingOut = false;
     bool dragStarted = false;

@@ -1,5 +1,7 @@
 #include "TallmarkTreeItemDragAndDropComponent.h"
 
+#include "Orbolib/core/LockSource.h"
+
 #include "AudioDragAndDropContainer.h"
 #include "BriskoLook.h"
 #include "Orbolib/core/AudioItem.h"
@@ -202,6 +204,15 @@ juce::Image TallmarkTreeItemDragAndDropComponent::createDragImage (juce::Compone
     juce::Graphics g (image);
     component.paint (g);
     return image;
+}
+
+juce::CriticalSection& TallmarkTreeItemDragAndDropComponent::getDropLock() const
+{
+    // A source deleted during the drag would leave the default lock, which guards nothing.
+    if (auto* source = sourceComponent.get())
+        return findLock (source);
+
+    return findLock (targetComponent.get());
 }
 
 bool TallmarkTreeItemDragAndDropComponent::startDrag (juce::Component* source)

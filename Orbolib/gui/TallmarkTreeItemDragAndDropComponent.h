@@ -76,6 +76,9 @@ public:
     juce::String getTaggedItemText (const juce::String& type) const;
 
     juce::StringArray getFiles() const { return files; }
+    juce::StringArray getDroppedFiles() const override { return files; }
+
+    juce::CriticalSection& getDropLock() const override;
 
     /** The files, then the files of the owned tagged items, most recently added first. */
     juce::StringArray getFilesAndItemTexts() const;

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "BusRenderThread.h"
 #include "BusTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -44,80 +45,6 @@ public:
     void processingRateChanged (double rate) override { extraLatency = (int)(0.001 * rate); }
 };
 
-// Renders blocks under the callback lock, as the audio callback does, until told to stop; a pad
-// outside the list feeds every bus through its sends and the master mix through its own output.
-class AudioThread
-{
-public:
-    AudioThread (juce::CriticalSection& lockToUse, BusList& listToRender, Bus& padToRender)
-        : lock (lockToUse)
-        , list (listToRender)
-        , pad (padToRender)
-        , work (frames)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        stopping.store (true);
-        if (thread.joinable())
-            thread.join();
-    }
-
-    /** Waits until the thread has finished another block after the call; false after the timeout. */
-    bool waitForNextBlock (int timeoutMs = 1000)
-    {
-        const int start = blocks.load();
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-        while (blocks.load() <= start)
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
-    int getBlocks() const { return blocks.load(); }
-    int getAllocations() const { return allocations.load(); }
-
-private:
-    void run()
-    {
-        const auto tone = makeBlock (frames, 0.25, -0.25);
-        AllocationCounter counter;
-
-        while (!stopping.load())
-        {
-            {
-                const juce::ScopedLock sl (lock);
-                work.clear();
-                list.beginBlock (frames);
-                pad.beginBlock (frames);
-                pad.write (tone, 0, frames);
-                pad.process (frames, &list.getMasterMix(), nullptr);
-                list.renderBusses (frames, &work.buffer);
-            }
-            blocks.fetch_add (1);
-            std::this_thread::yield();
-        }
-
-        allocations.store (counter.getCount());
-    }
-
-    juce::CriticalSection& lock;
-    BusList& list;
-    Bus& pad;
-    WorkBuffer work;
-    std::atomic<bool> stopping{false};
-    std::atomic<int> blocks{0};
-    std::atomic<int> allocations{0};
-    std::thread thread;
-};
-
 Send* sendTo (Bus& pad, Bus* bus)
 {
     for (auto* s : pad.getSends().getTypedItems())
@@ -160,7 +87,7 @@ TEST (BusListStress, editsUnderTheCallbackLockLeaveTheLastStateWhileBlocksRender
         return it;
     };
 
-    AudioThread audio (callbackLock, list, *pad);
+    BusRenderThread audio (callbackLock, list, *pad, frames);
     const auto deadline = juce::Time::getMillisecondCounter() + 800;
     int done = 0;
 

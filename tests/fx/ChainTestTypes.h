@@ -16,7 +16,10 @@
 #include "Orbolib/gui/TallmarkTreeItemDragAndDropComponent.h"
 #include "Orbolib/modulation/OwnedModulationSourceList.h"
 
+#include <atomic>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 // An effect that multiplies every frame by its "gain" curve, keeps what it saw, and can pose
@@ -338,3 +341,46 @@ inline bool isFiledUnder (const juce::String& group, const juce::String& name)
                     return true;
     return false;
 }
+
+/** An audio thread for stress tests: renders the chain block after block under the lock (with a
+    check of the caller's inside it) until it is stopped. */
+class ChainRenderThread
+{
+public:
+    ChainRenderThread (MultiFXChain& chain, juce::CriticalSection& lock,
+                       std::function<void()> insideLock = {})
+        : thread (
+              [&chain, &lock, insideLock, this]
+              {
+                  auto block = makeBlock (256, 0.5, -0.5);
+                  while (!stopped.load())
+                  {
+                      {
+                          const juce::ScopedLock sl (lock);
+                          chain.processDoubleBlock (block);
+                          if (insideLock)
+                              insideLock();
+                      }
+                      blocks.fetch_add (1);
+                      std::this_thread::yield();
+                  }
+              })
+    {
+    }
+
+    ~ChainRenderThread() { stop(); }
+
+    void stop()
+    {
+        stopped.store (true);
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int getBlocks() const { return blocks.load(); }
+
+private:
+    std::atomic<bool> stopped{false};
+    std::atomic<int> blocks{0};
+    std::thread thread;
+};

@@ -7,20 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
-namespace
-{
-juce::String namesOf (ListReadInterface& list)
-{
-    juce::StringArray names;
-    for (auto* item : list.getAllItems())
-        names.add (item->getName());
-    return names.joinIntoString (" ");
-}
-} // namespace
-
 // An audio thread renders the chain under the processing lock, block after block, while tiles
 // move, group, un-group and drop its elements: every change lands between two blocks, and the
 // chain ends as the gestures say.
@@ -46,22 +32,7 @@ TEST (MultiFXChainElemtGUIStress, tileEditsInterleaveWithBlocksRenderedUnderTheP
         t->setBounds (0, 30 * tiles.size(), 300, 24);
     }
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread audio (
-        [&]
-        {
-            auto block = makeBlock (256, 0.5, -0.5);
-            while (!stop.load())
-            {
-                {
-                    const juce::ScopedLock sl (panel.lock);
-                    chain.processDoubleBlock (block);
-                }
-                blocks.fetch_add (1);
-                std::this_thread::yield();
-            }
-        });
+    ChainRenderThread audio (chain, panel.lock);
 
     constexpr int rounds = 40;
     for (int round = 0; round < rounds; ++round)
@@ -91,16 +62,15 @@ TEST (MultiFXChainElemtGUIStress, tileEditsInterleaveWithBlocksRenderedUnderTheP
         panel.addAndMakeVisible (subTile);
         subTile.contextMenuResult (MultiFXChainElemtGUI::ungroupId);
 
-        ASSERT_EQ (namesOf (chain), "A B C D E") << "round " << round;
+        ASSERT_EQ (itemNames (chain), "A B C D E") << "round " << round;
         pumpMessages (1);
     }
 
     // The audio thread renders between the edits; it is held off only while one runs.
-    const int before = blocks.load();
-    ASSERT_TRUE (pumpUntil ([&] { return blocks.load() > before + 10; }, 10000));
-    stop.store (true);
-    audio.join();
+    const int before = audio.getBlocks();
+    ASSERT_TRUE (pumpUntil ([&] { return audio.getBlocks() > before + 10; }, 10000));
+    audio.stop();
 
-    EXPECT_EQ (namesOf (chain), "A B C D E");
+    EXPECT_EQ (itemNames (chain), "A B C D E");
     EXPECT_EQ (chain.getActiveItems().size(), 5);
 }

@@ -1,16 +1,9 @@
-#include "ChainTestTypes.h"
-#include "gui/SliderTestPanel.h"
+#include "ChainViewTypes.h"
 
-#include "Orbolib/core/ContextEditorManager.h"
-#include "Orbolib/core/ContextEditorManagerScene.h"
 #include "Orbolib/fx/MultiFXChainElemtGUI.h"
 #include "Orbolib/fx/MultiFXSubChain.h"
-#include "Orbolib/gui/AudioDragAndDropContainer.h"
 #include "Orbolib/gui/ContextModulationConnectionsListGUI.h"
 #include "Orbolib/gui/ListComp.h"
-#include "Orbolib/gui/WidgetKit.h"
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -19,112 +12,22 @@ namespace
 constexpr auto left = juce::ModifierKeys::leftButtonModifier;
 constexpr auto right = juce::ModifierKeys::rightButtonModifier;
 
-/** An editor panel that is the drag container and leads its children to a context editor. */
-class ContextPanel : public EditorPanel, public AudioDragAndDropContainer, public ContextEditorManager::Source
+/** The panel of these tests, of the editor panel's usual size. */
+struct ContextPanel : ChainViewPanel
 {
-public:
     ContextPanel()
+        : ChainViewPanel ({80, 80, 400, 300})
     {
-        WidgetKit::install();
-        manager.setCurrentScene (&scene);
     }
-
-    ContextEditorManager* getContextEditorManager() override { return &manager; }
-
-    ContextEditorSource* shown() const
-    {
-        const auto& stack = scene.getStack();
-        return stack.isEmpty() ? nullptr : stack.getLast();
-    }
-
-    void finishDrags()
-    {
-        pumpUntil ([this] { return !isDragAndDropActive(); }, 3000);
-    }
-
-    ContextEditorManager manager;
-    ContextEditorManagerScene scene{manager};
 };
 
 /** The tiles among the children, top to bottom. */
 juce::Array<MultiFXChainElemtGUI*> tilesOf (const juce::Component& parent)
 {
-    juce::Array<MultiFXChainElemtGUI*> tiles;
-    for (auto* child : parent.getChildren())
-        if (auto* t = dynamic_cast<MultiFXChainElemtGUI*> (child))
-            tiles.add (t);
-    std::sort (tiles.begin(), tiles.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
-    return tiles;
+    return childrenOfType<MultiFXChainElemtGUI> (parent);
 }
 
-juce::String itemNames (ListReadInterface& list)
-{
-    juce::StringArray names;
-    for (auto* item : list.getAllItems())
-        names.add (item->getName());
-    return names.joinIntoString (" ");
-}
-
-/** A chain that records whether the panel's processing lock was held at each change of its
-    elements, and whose effect menu is answered by the test. */
-class CheckedChain : public MultiFXChain
-{
-public:
-    explicit CheckedChain (int flags = 0)
-        : MultiFXChain (flags)
-    {
-    }
-
-    void addItem (ListItem* item, int index) override
-    {
-        check();
-        MultiFXChain::addItem (item, index);
-    }
-
-    void removeItem (ListItem* item) override
-    {
-        check();
-        MultiFXChain::removeItem (item);
-    }
-
-    using AudioItemList::setMinimumItemCount;
-
-    EditorPanel* panel = nullptr;
-    int changes = 0;
-    int unlockedChanges = 0;
-    int menusShown = 0;
-    int menusWithLock = 0;
-
-protected:
-    MultiFXChainElement* chooseNewElement() override
-    {
-        ++menusShown;
-        if (panel != nullptr && panel->isLockHeldElsewhere())
-            ++menusWithLock;
-
-        auto* made = ::makeElement ("TestCurve");
-        made->setName ("new");
-        return made;
-    }
-
-private:
-    void check()
-    {
-        if (panel == nullptr)
-            return;
-        ++changes;
-        if (!panel->isLockHeldElsewhere())
-            ++unlockedChanges;
-    }
-};
-
-CurveElement* addNamed (MultiFXChain& chain, const juce::String& type, const juce::String& name)
-{
-    auto* e = makeElement (type);
-    e->setName (name);
-    e->moveToList (&chain, -1, nullptr);
-    return e;
-}
+using CheckedChain = MenuChain;
 
 // A chain of five elements "A" to "E", shown as tiles in a list view inside an editor panel with
 // a history, a lock, a drag container and a context editor.

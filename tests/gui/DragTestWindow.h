@@ -26,8 +26,6 @@ public:
 class DragSourceRow : public juce::Component
 {
 public:
-    std::function<void (TallmarkTreeItemDragAndDropComponent&)> fill;
-
     void mouseDrag (const juce::MouseEvent& e) override
     {
         if (e.getDistanceFromDragStart() == 0)
@@ -38,10 +36,14 @@ public:
         if (fill)
             fill (*payload);
         payload->setDragModifiers (e.mods);
-        if (payload->startDrag (this))
+        if (starter ? starter (*payload) : payload->startDrag (this))
             ++dragsStarted;
     }
 
+    std::function<void (TallmarkTreeItemDragAndDropComponent&)> fill;
+
+    /** Starts the drag instead of the row (a drag whose source is another component). */
+    std::function<bool (TallmarkTreeItemDragAndDropComponent&)> starter;
     int dragsStarted = 0;
 };
 

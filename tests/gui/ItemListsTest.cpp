@@ -73,6 +73,7 @@ TEST_F (ItemLists, addStandsAboveTheFirstRowAndAnAddedItemGrowsTheList)
     EXPECT_EQ (selectedNames (list), "new");
     EXPECT_EQ (panel.history.getUndoDescription(), "+ add");
     EXPECT_EQ (list.unlockedChanges, 0);
+    EXPECT_EQ (list.madeWithLock, 0) << "the new item's menu runs with the lock free";
     EXPECT_EQ (comp->getHeight(), 24 * 7) << "grown by the new row";
     EXPECT_EQ (itemRowsOf (*comp).getLast()->getBounds().getBottom(), comp->getHeight());
 

@@ -339,6 +339,7 @@ TEST_F (ItemRows, menuChoicesChangeTheListInOneUndoStepUnderTheLock)
         EXPECT_EQ (panel.history.getUndoDescription(), c.undo);
         EXPECT_GT (list.changes, 0);
         EXPECT_EQ (list.unlockedChanges, 0) << "the list changes only under the processing lock";
+        EXPECT_EQ (list.madeWithLock, 0) << "the new item's menu runs with the lock free";
 
         panel.history.undo();
         pumpMessages();

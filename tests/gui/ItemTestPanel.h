@@ -26,37 +26,7 @@ public:
     }
 };
 
-/** An item list that records whether the panel's processing lock was held at each change of its
-    items (the audio thread walks them under that lock). */
-class LockCheckingList : public TestAudioItemList
-{
-public:
-    void addItem (ListItem* item, int index) override
-    {
-        check();
-        TestAudioItemList::addItem (item, index);
-    }
-
-    void removeItem (ListItem* item) override
-    {
-        check();
-        TestAudioItemList::removeItem (item);
-    }
-
-    EditorPanel* panel = nullptr;
-    int changes = 0;
-    int unlockedChanges = 0;
-
-private:
-    void check()
-    {
-        if (panel == nullptr)
-            return;
-        ++changes;
-        if (!panel->isLockHeldElsewhere())
-            ++unlockedChanges;
-    }
-};
+using LockCheckingList = LockCheckingListOf<TestAudioItemList>;
 
 /** The children of a component that are item rows, from top (or left) to bottom. */
 inline juce::Array<AudioItemComp*> itemRowsOf (const juce::Component& parent)
@@ -77,14 +47,5 @@ inline juce::String selectedNames (ListReadInterface& list)
     auto& selection = list.getSelection();
     for (int i = 0; i < selection.getNumSelected(); ++i)
         names.add (selection.getSelectedItem (i)->getName());
-    return names.joinIntoString (" ");
-}
-
-/** The names of the list's items in order. */
-inline juce::String itemNames (ListReadInterface& list)
-{
-    juce::StringArray names;
-    for (auto* item : list.getAllItems())
-        names.add (item->getName());
     return names.joinIntoString (" ");
 }

@@ -273,6 +273,7 @@ TEST_F (ListWithSearch, aDoubleClickOnTheFreeAreaAddsAnItemOnlyToAnEditableList)
 
         EXPECT_EQ (c.reader->size(), c.expectedSize);
         EXPECT_EQ (list.unlockedChanges, 0) << "the list changes under the processing lock";
+        EXPECT_EQ (list.madeWithLock, 0) << "its menu runs with the lock free";
         EXPECT_EQ (panel.history.getUndoDescription(), juce::String (c.undo));
         panel.removeChildComponent (&view);
     }

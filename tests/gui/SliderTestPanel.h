@@ -6,6 +6,8 @@
 
 #include "Orbolib/core/HelpRenderer.h"
 #include "Orbolib/core/HistorySource.h"
+#include "Orbolib/core/ListItem.h"
+#include "Orbolib/core/ListReadInterface.h"
 #include "Orbolib/core/LockSource.h"
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/Parameter.h"
@@ -87,4 +89,57 @@ struct LockWitness : public ParameterListener
 inline const BriskoLook& look()
 {
     return *BriskoLook::getInstance();
+}
+
+/** An item list that records whether the panel's processing lock was held at each change of its
+    items (the audio thread walks them under that lock). */
+template <class ItemList> class LockCheckingListOf : public ItemList
+{
+public:
+    using ItemList::ItemList;
+
+    void addItem (ListItem* item, int index) override
+    {
+        check();
+        ItemList::addItem (item, index);
+    }
+
+    void removeItem (ListItem* item) override
+    {
+        check();
+        ItemList::removeItem (item);
+    }
+
+    /** A new item without an element is what the list's menu makes: notes a lock held meanwhile. */
+    auto createNewItem (const juce::XmlElement* element)
+        -> decltype (ItemList::createNewItem (element)) override
+    {
+        if (element == nullptr && panel != nullptr && panel->isLockHeldElsewhere())
+            ++madeWithLock;
+        return ItemList::createNewItem (element);
+    }
+
+    EditorPanel* panel = nullptr;
+    int changes = 0;
+    int unlockedChanges = 0;
+    int madeWithLock = 0;
+
+private:
+    void check()
+    {
+        if (panel == nullptr)
+            return;
+        ++changes;
+        if (!panel->isLockHeldElsewhere())
+            ++unlockedChanges;
+    }
+};
+
+/** The names of the list's items in order. */
+inline juce::String itemNames (ListReadInterface& list)
+{
+    juce::StringArray names;
+    for (auto* item : list.getAllItems())
+        names.add (item->getName());
+    return names.joinIntoString (" ");
 }

@@ -27,8 +27,8 @@ namespace instrumentFixtures
 class InstrumentProduct : public TestProduct
 {
 public:
-    explicit InstrumentProduct (OrboStudioFrame& f)
-        : TestProduct (f)
+    explicit InstrumentProduct (OrboStudioFrame& f, bool withPresetList = false)
+        : TestProduct (f, withPresetList)
         , module (&f)
     {
         f.setChannelCount (32);
@@ -127,10 +127,10 @@ struct TestPlayHead : public juce::AudioPlayHead
 class InstrumentTest : public soundFixtures::SoundTestBase
 {
 protected:
-    InstrumentTest()
+    explicit InstrumentTest (bool withProductPresets = false)
     {
         frame = std::make_unique<OrboStudioFrame>();
-        product = new InstrumentProduct (*frame);
+        product = new InstrumentProduct (*frame, withProductPresets);
         probeSource = std::make_unique<ProbeSource> (log, notes());
         audio.setSize (32, 4096);
         midi.ensureSize (8192);

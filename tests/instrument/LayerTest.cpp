@@ -77,6 +77,15 @@ TEST (Layer, PoolHoldsTwiceTheLimitOnlyWhileLinkedInAPadList)
     rig.layers.setPadVoiceGroup (nullptr);
     layer->refillVoices();
     EXPECT_EQ (layer->getPoolSize(), 256);
+
+    // A layer without a group of its own (as read from a preset) is played by the pad's voice: the
+    // pad's group sizes its pool; with neither group it has none.
+    layer->getVoiceGroupLink().setItem (nullptr, nullptr);
+    layer->refillVoices();
+    EXPECT_EQ (layer->getPoolSize(), 0);
+    rig.layers.setPadVoiceGroup (&rig.instrument.addGroup (3));
+    layer->refillVoices();
+    EXPECT_EQ (layer->getPoolSize(), 6);
 }
 
 TEST (Layer, NoteOnAfterPrepareAndClearAllocatesNothing)

@@ -168,10 +168,13 @@ public:
         return std::make_unique<ObservedLayerList> (resources);
     }
 
+    bool isPreviewInstrument() const override { return preview; }
+
     PadTestResources resources;
     MidiSender hub;
     std::atomic<int> channel{0};
     std::atomic<bool> midiSelect{false};
+    bool preview = false;
 };
 
 /** A 2 × 2 grid of product pads on one instrument; pad (c, r) is pads[c * 2 + r]. */

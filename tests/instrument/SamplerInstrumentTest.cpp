@@ -2,6 +2,8 @@
 
 #include "Orbolib/core/GuardedReader.h"
 
+#include "Orbolib/gui/PresetPropertyComp.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +92,7 @@ TEST_F (SamplerInstrumentTest, aNewInstrumentIsWiredToItsFrameAndItsResources)
     ASSERT_EQ (rows.size(), 1);
     EXPECT_EQ (rows[0]->getName(), grid().getPadMaps().getType());
     EXPECT_EQ (rows[0]->getPreferredHeight(), 25);
+    EXPECT_NE (dynamic_cast<PresetPropertyComp*> (rows[0]), nullptr) << "the kit's preset row";
     for (auto* r : rows)
         delete r;
 }

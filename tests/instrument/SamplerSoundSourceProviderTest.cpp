@@ -1,4 +1,5 @@
 #include "PlayerFixtures.h"
+#include "instrument/SamplerSoundSourceProviderUI.h"
 
 #include "Orbolib/core/ModulationSource.h"
 
@@ -81,7 +82,8 @@ TEST_F (SamplerSoundSourceProviderTest, theFourParametersInTheirOrderWithTheirMo
     EXPECT_FALSE (p.getSoundLock().isOn());
     EXPECT_EQ (p.getSound(), nullptr);
     EXPECT_EQ (p.getTagName(), "samplersoundsourceprovider");
-    EXPECT_EQ (p.createUI(), nullptr);
+    std::unique_ptr<juce::Component> ui (p.createUI());
+    EXPECT_NE (dynamic_cast<SamplerSoundSourceProviderUI*> (ui.get()), nullptr);
 }
 
 TEST_F (SamplerSoundSourceProviderTest, writesTheParametersThenTheSoundAndNeverLocked)

@@ -6,6 +6,7 @@
 #include "Orbolib/audiodata/AudioFilePlayer.h"
 #include "Orbolib/audiodata/AudioFilePlayerThread.h"
 #include "Orbolib/tagger/SortelleNode.h"
+#include "product/SlaveInstance.h"
 #include "Orbolib/tagger/TagGrit.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST_F (ProductBrowserTest, theMainProductHoldsTheBrowserWithEightTypesInOrder)
                                           "Ogg-Vorbis file/ogg", "CoreAudio supported file/mac",
                                           "VornPad/pad", "Vorn/pads", "SoundSetup/layer"}));
     EXPECT_EQ (browser().findType ("WAV file")->getHandler(), &player());
-    EXPECT_EQ (browser().findType ("VornPad")->getHandler(), nullptr);
+    EXPECT_EQ (browser().findType ("VornPad")->getHandler(), product->getSlaveInstance());
 
     OrboStudioFrame second;
     auto* slave = new VornStandalone (&second, true);

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "EQReferencesTestHelpers.h"
+#include "EQScenesTestHelpers.h"
+#include "gui/SliderTestPanel.h"
+
+#include "Orbolib/eq/EQScenesGUI.h"
+#include "Orbolib/eq/EQToolbar.h"
+#include "Orbolib/frame/OrboFrame.h"
+#include "Orbolib/fx/MultiFxProduct.h"
+#include "Orbolib/gui/CompPopup.h"
+#include "Orbolib/gui/WidgetKit.h"
+
+#include <memory>
+
+namespace eqeditor
+{
+/** EQ instances of one group, named, and an editor panel on the desktop at the editor's size. */
+struct EditorSetup
+{
+    EditorSetup()
+    {
+        WidgetKit::install();
+        own = &add ("own");
+    }
+
+    EQScenes& add (const juce::String& name)
+    {
+        auto& i = instances.add();
+        i.setName (name, true);
+        i.setFactory (&factory); // the element's preset list is named after its factory
+        eqtest::setStages (i, 0);
+        i.prepare (512, 48000.0);
+        EQInstances::settle();
+        return i;
+    }
+
+    /** A static band of the instance on the channel (0 all .. 4 side) at the normalised gain. */
+    static EQSceneBand& band (EQScenes& i, double frequency, double gain, int channel = 0,
+                              bool dynamic = false)
+    {
+        auto& b = eqtest::addStaticBand (i, frequency, gain);
+        b.getChannelParameter().setValue (channel);
+        if (dynamic)
+            b.getRatio().setValue (0.5);
+        b.handleNotification();
+        return b;
+    }
+
+    EQScenesChildren& references() { return own->getReferences(); }
+
+    EQScenes::Factory factory;
+    EQInstances instances;
+    EQScenes* own = nullptr;
+    EditorPanel panel{{60, 60, 900, 556}};
+};
+
+/** A product whose one element is the EQ instance the toolbar is made for. */
+class EQProduct : public MultiFxProduct
+{
+public:
+    explicit EQProduct (OrboFrame& f)
+        : MultiFxProduct (f, "Mirvalde")
+    {
+    }
+
+    MultiFXChainElement* getMultiFxElement() override { return element; }
+    PresetListBase* getPresetList() override { return nullptr; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+
+    EQScenes* element = nullptr;
+};
+
+/** The own instance's product in its frame, its toolbar over its editor in the panel. */
+struct ToolbarSetup : public EditorSetup
+{
+    ToolbarSetup()
+    {
+        frame = std::make_unique<OrboFrame>();
+        product = new EQProduct (*frame);
+        product->element = own;
+        MultiFxProduct::ToolbarContext context (*product);
+        toolbar.reset (dynamic_cast<EQToolbar*> (own->createToolbar (&context)));
+        editor = std::make_unique<EQScenesGUI> (own);
+        panel.addAndMakeVisible (*toolbar);
+        panel.addAndMakeVisible (*editor);
+        toolbar->setBounds (0, 0, 900, 40);
+        editor->setBounds (0, 40, 900, 516);
+        pumpMessages (20);
+    }
+
+    ~ToolbarSetup()
+    {
+        CompPopup::closeAfter (0);
+        toolbar.reset();
+        editor.reset();
+        frame.reset();
+    }
+
+    std::unique_ptr<OrboFrame> frame;
+    EQProduct* product = nullptr;
+    std::unique_ptr<EQToolbar> toolbar;
+    std::unique_ptr<EQScenesGUI> editor;
+};
+
+/** A mouse event on the component, at a point of it, with the modifiers. */
+inline juce::MouseEvent eventOn (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods,
+                                 int clicks = 1)
+{
+    const auto pos = p.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                             pos, now, clicks, false);
+}
+
+/** Whether some pixel of the image is near the colour (alpha ignored when below the threshold). */
+inline int countNear (const juce::Image& image, juce::Colour colour, int tolerance = 24,
+                      juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getAlpha() > 40 &&
+                isNear (p.withAlpha ((juce::uint8)255), colour.withAlpha ((juce::uint8)255), tolerance))
+                ++n;
+        }
+    return n;
+}
+} // namespace eqeditor
