@@ -52,7 +52,8 @@ void instrumentEditorLightTick (benchmark::State& state)
 
     juce::RectangleList<int> lightArea;
     for (auto* tile : tiles)
-        lightArea.add (editor->getLocalArea (&tile->getActivityLight(), tile->getActivityLight().getLocalBounds()));
+        lightArea.add (
+            editor->getLocalArea (&tile->getActivityLight(), tile->getActivityLight().getLocalBounds()));
 
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     {
@@ -86,15 +87,14 @@ void instrumentEditorLightTick (benchmark::State& state)
         editor->paintEntireComponent (g, true);
     };
 
-    bench::versus (
-        state, 4, 1, lightTick,
-        [&]
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (lightArea);
-            g.fillAll (juce::Colours::grey);
-        },
-        {"ticks/s", "floor fills/s"});
+    bench::versus (state, 4, 1, lightTick,
+                   [&]
+                   {
+                       juce::Graphics g (image);
+                       g.reduceClipRegion (lightArea);
+                       g.fillAll (juce::Colours::grey);
+                   },
+                   {"ticks/s", "floor fills/s"});
 
     const double tickSeconds = 1.0 / state.counters["ticks/s"].value;
     state.counters["tick ms"] = tickSeconds * 1000.0;

@@ -49,8 +49,8 @@ BriskoSoundGUI::BriskoSoundGUI (BriskoSound& sound)
     modeSlider = sliderFor (sound.getMode(), {});
     crossfadeSlider = std::make_unique<ToolbarSlider> (0, &sound.getCrossfade(), "x-fade", false);
     crossfadeSlider->setIcon ("xfade");
-    for (juce::Component* c : std::initializer_list<juce::Component*>{reversedSlider.get(), phaseFlipSlider.get(),
-                                                                      modeSlider.get(), crossfadeSlider.get()})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             reversedSlider.get(), phaseFlipSlider.get(), modeSlider.get(), crossfadeSlider.get()})
         addAndMakeVisible (*c);
 
     classicParameters = std::make_unique<ClassicParametersEditor> (sound.getVoiceParameters());

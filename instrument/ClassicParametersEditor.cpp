@@ -5,8 +5,8 @@
 
 ClassicParametersEditor::ClassicParametersEditor (VoiceParameterSet& parameters)
 {
-    const std::array<Parameter*, 4> targets{&parameters.getVolume(), &parameters.getPan(), &parameters.getPitch(),
-                                            &parameters.getPredelay()};
+    const std::array<Parameter*, 4> targets{&parameters.getVolume(), &parameters.getPan(),
+                                            &parameters.getPitch(), &parameters.getPredelay()};
     const char* labels[] = {"vol", "pan", "tun", "del"};
     const char* icons[] = {"volume", "pan", "note", "clock"};
 

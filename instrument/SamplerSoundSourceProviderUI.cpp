@@ -45,10 +45,14 @@ void SamplerSoundSourceProviderUI::showSound()
 {
     auto* p = provider.get();
     auto* sound = p != nullptr ? p->getSound() : nullptr;
+
+    soundForwarder.reset();
+    waveform.reset();
+
+    // Without a sound the row keeps its controls and shows no waveform.
     if (sound == nullptr)
         return;
 
-    soundForwarder.reset();
     waveform = std::make_unique<AudioPartGUI> (&sound->getSample());
     waveform->getWaveView().setVerticalMargin (0);
     addAndMakeVisible (*waveform);

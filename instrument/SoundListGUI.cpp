@@ -26,7 +26,8 @@ void SoundListGUI::resized()
     getNameLabel().setBounds (0, 0, juce::jmax (0, w - 3 * h), h);
     showButton.setBounds (getNameLabel().getRight(), 0, h, h);
     getMuteButton().setBounds (showButton.getRight(), 0, h, h);
-    getSoloButton().setBounds (getMuteButton().getRight(), 0, juce::jmax (0, w - getMuteButton().getRight()), h);
+    getSoloButton().setBounds (getMuteButton().getRight(), 0, juce::jmax (0, w - getMuteButton().getRight()),
+                               h);
     getDeleteButton().setBounds (0, 0, 0, 0);
 }
 

@@ -72,12 +72,12 @@ SoundSetupLayerEditor::SoundSetupLayerEditor (SoundSetup& l)
 
     // Only the header and the sampler settings share the editor's clicks; the rest keep theirs.
     for (juce::Component* own : std::initializer_list<juce::Component*>{
-             presetBar.get(), voiceChain.get(), layerChain.get(), chooser.get(), outputButton.get(), sources.get(),
-             connections.get()})
+             presetBar.get(), voiceChain.get(), layerChain.get(), chooser.get(), outputButton.get(),
+             sources.get(), connections.get()})
         ignoreChildMouseEvents (*own);
 
-    for (juce::Component* watched : std::initializer_list<juce::Component*>{voiceChain.get(), layerChain.get(),
-                                                                            sources.get(), connections.get()})
+    for (juce::Component* watched : std::initializer_list<juce::Component*>{
+             voiceChain.get(), layerChain.get(), sources.get(), connections.get()})
         watched->addComponentListener (this);
 
     setOpaque (true);
@@ -86,8 +86,8 @@ SoundSetupLayerEditor::SoundSetupLayerEditor (SoundSetup& l)
 
 SoundSetupLayerEditor::~SoundSetupLayerEditor()
 {
-    for (juce::Component* watched : std::initializer_list<juce::Component*>{voiceChain.get(), layerChain.get(),
-                                                                            sources.get(), connections.get()})
+    for (juce::Component* watched : std::initializer_list<juce::Component*>{
+             voiceChain.get(), layerChain.get(), sources.get(), connections.get()})
         watched->removeComponentListener (this);
 }
 
@@ -280,8 +280,8 @@ void SoundSetupLayerEditor::componentMovedOrResized (juce::Component& changed, b
 {
     AudioItemComp::componentMovedOrResized (changed, wasMoved, wasResized);
 
-    if (wasResized && &changed != this
-        && (&changed == voiceChain.get() || &changed == layerChain.get() || &changed == sources.get()
-            || &changed == connections.get()))
+    if (wasResized && &changed != this &&
+        (&changed == voiceChain.get() || &changed == layerChain.get() || &changed == sources.get() ||
+         &changed == connections.get()))
         updateHeight();
 }

@@ -537,8 +537,9 @@ juce::StringArray readableFiles (DragPayload& payload)
     return AudioFormatManagerEx::getInstance()->filterReadableFiles (payload.getDroppedFiles());
 }
 
-// A dragged layer or effect moved or copied to the end of the list: the "move"/"copy" question
-// comes first, with the lock free; the item may go while it is open.
+// A dragged layer or effect moved or copied to the end of the list. The "move"/"copy" question
+// comes first, with the lock free, and goes through the pad's menu hook (the list's own has
+// none); the item may go while it is open.
 void dropItemInto (AudioItemList& list, DragPayload& payload)
 {
     juce::WeakReference<AudioItem> item (payload.getFirstAudioItem());
@@ -664,7 +665,7 @@ void VornPad::itemDropped (int, int, DragPayload* payload)
     {
         // Outside the lock: the template menu comes first, and the layers take the lock for
         // each one they add.
-        addSounds (files, history, payload->getDragModifiers().isPopupMenu());
+        addSounds (files, payload->getHistory(), payload->getDragModifiers().isPopupMenu());
     }
 }
 

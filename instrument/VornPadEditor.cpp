@@ -55,8 +55,9 @@ VornPadEditor::VornPadEditor (VornPad& p)
 
     // The layer editors, the chooser and the bars handle their own clicks; drops concern the
     // pad as a whole, never a place in the pad list.
-    for (juce::Component* own : std::initializer_list<juce::Component*>{
-             strecher.get(), &nameLabel, voiceParameters.get(), outputButton.get(), chooser.get(), presetBar.get()})
+    for (juce::Component* own :
+         std::initializer_list<juce::Component*>{strecher.get(), &nameLabel, voiceParameters.get(),
+                                                 outputButton.get(), chooser.get(), presetBar.get()})
         ignoreChildMouseEvents (*own);
     removeZone (&getDropBeforeZone());
     removeZone (&getDropAfterZone());

@@ -1,4 +1,5 @@
 #include "ParameterChangeHistoryItem.h"
+#include "HistoryReplay.h"
 #include "Parameter.h"
 
 ParameterChangeHistoryItem::ParameterChangeHistoryItem (Parameter& p, double oldValue, double newValue)
@@ -15,9 +16,14 @@ bool ParameterChangeHistoryItem::perform()
         return false;
 
     if (firstPerform)
+    {
         firstPerform = false;
+    }
     else
+    {
+        const HistoryReplay::Scope replay;
         p->setNormalisedValue (nullptr, newNormalised);
+    }
 
     return true;
 }
@@ -28,6 +34,7 @@ bool ParameterChangeHistoryItem::undo()
     if (p == nullptr)
         return false;
 
+    const HistoryReplay::Scope replay;
     p->setNormalisedValue (nullptr, oldNormalised);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "ParameterRadioGroup.h"
 #include "HeldModifiers.h"
+#include "HistoryReplay.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,6 +38,10 @@ void ParameterRadioGroup::parameterChanged (Parameter& changed, juce::UndoManage
     // Off the message thread the listener lists and the undo manager are not ours to touch.
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || !mm->isThisTheMessageThread())
+        return;
+
+    // An undo restores every member itself, with Command often still held (Ctrl+Z).
+    if (HistoryReplay::isActive())
         return;
 
     const auto keys = HeldModifiers::now();

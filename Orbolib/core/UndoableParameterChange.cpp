@@ -1,4 +1,5 @@
 #include "UndoableParameterChange.h"
+#include "HistoryReplay.h"
 #include "Parameter.h"
 
 UndoableParameterChange::UndoableParameterChange (Parameter& p, double v)
@@ -15,6 +16,7 @@ bool UndoableParameterChange::perform()
 
 bool UndoableParameterChange::undo()
 {
+    const HistoryReplay::Scope replay;
     return apply (oldValue);
 }
 

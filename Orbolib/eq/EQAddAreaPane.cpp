@@ -1,4 +1,5 @@
 #include "EQAddAreaPane.h"
+#include "EQLayerImage.h"
 
 #include "EQScene.h"
 #include "EQScenes.h"
@@ -16,7 +17,16 @@ EQAddAreaPane::EQAddAreaPane (EQScene* s, EQScenes* editorInstance)
     : scene (s)
     , instance (editorInstance)
 {
-    setBufferedToImage (true);
+    // Only the lit area is drawn: the rest of the pane is not composed.
+    setCachedComponentImage (new EQLayerImage (*this,
+                                               [this]
+                                               {
+                                                   juce::Rectangle<int> lit;
+                                                   for (auto& area : areas)
+                                                       if (area.isMouseOver (false))
+                                                           lit = lit.getUnion (area.getBounds());
+                                                   return lit;
+                                               }));
     for (auto& area : areas)
     {
         area.setRepaintsOnMouseActivity (true);

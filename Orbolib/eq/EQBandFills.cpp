@@ -1,6 +1,7 @@
 #include "EQBandFills.h"
 
 #include "EQBandGraph.h"
+#include "EQLayerImage.h"
 #include "EQScene.h"
 #include "EQScenes.h"
 #include "EQScenesChildren.h"
@@ -38,7 +39,9 @@ EQBandFill::EQBandFill (EQSceneBand* b, EQScenes* editorInstance)
     if (auto* i = instance.get())
     {
         i->addChangeListener (this);
-        i->getReferences().getCurveSelection().addChangeListener (this);
+        // The colours follow these selections too, not only the curve selection.
+        for (auto* selection : colourSelectionsOf (*i))
+            selection->addChangeListener (this);
     }
 
     changeListenerCallback (nullptr);
@@ -50,7 +53,8 @@ EQBandFill::~EQBandFill()
     if (auto* i = instance.get())
     {
         i->removeChangeListener (this);
-        i->getReferences().getCurveSelection().removeChangeListener (this);
+        for (auto* selection : colourSelectionsOf (*i))
+            selection->removeChangeListener (this);
     }
 }
 
@@ -73,7 +77,11 @@ void EQBandFill::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     auto* b = getBand();
     const bool dynamic = b != nullptr && b->isDynamic();
-    setBufferedToImage (!dynamic);
+    if (dynamic)
+        setCachedComponentImage (nullptr);
+    else if (getCachedComponentImage() == nullptr)
+        setCachedComponentImage (
+            new EQLayerImage (*this, [this] { return drawnArea.getSmallestIntegerContainer(); }));
 
     // A fill that draws nothing costs a whole image to compose: it is left out instead.
     setVisible (b != nullptr && b->isShownInGraph());
@@ -101,6 +109,7 @@ float EQBandFill::getOpacity() const
 
 void EQBandFill::paint (juce::Graphics& g)
 {
+    drawnArea = {};
     auto* b = getBand();
     if (b == nullptr || scene == nullptr || !b->isShownInGraph())
         return;
@@ -142,6 +151,7 @@ void EQBandFill::drawFill (juce::Graphics& g, bool withDynamics, bool fillOnly)
         path.lineTo ((float)i,
                      (float)(h * b->getResponseY (EQBandGraph::columnPosition (i, w), withDynamics)));
     path.closeSubPath();
+    drawnArea = drawnArea.getUnion (path.getBounds().expanded (2.0f));
 
     if (fillOnly || b->isHighlighted())
     {

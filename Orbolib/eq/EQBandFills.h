@@ -46,6 +46,7 @@ private:
     juce::WeakReference<EQScenes> instance;
     EQSceneWatcher watcher;
     juce::Path hitPath;
+    juce::Rectangle<float> drawnArea; // what the last paint drew into
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQBandFill)
 };

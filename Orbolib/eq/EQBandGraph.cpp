@@ -1,5 +1,6 @@
 #include "EQBandGraph.h"
 
+#include "EQLayerImage.h"
 #include "EQScene.h"
 #include "EQScenes.h"
 #include "EQScenesChildren.h"
@@ -9,13 +10,16 @@ EQBandGraph::EQBandGraph (EQScene* s, EQScenes* editorInstance)
     , instance (editorInstance != nullptr ? editorInstance : (s != nullptr ? s->getOwner() : nullptr))
     , watcher (s, [this] { repaint(); })
 {
-    setBufferedToImage (true);
+    setCachedComponentImage (
+        new EQLayerImage (*this, [this] { return drawnArea.getSmallestIntegerContainer(); }));
     setInterceptsMouseClicks (false, false);
 
     if (auto* i = instance.get())
     {
         i->addChangeListener (this);
-        i->getReferences().getCurveSelection().addChangeListener (this);
+        // The colours follow these selections too, not only the curve selection.
+        for (auto* selection : colourSelectionsOf (*i))
+            selection->addChangeListener (this);
     }
 }
 
@@ -24,7 +28,8 @@ EQBandGraph::~EQBandGraph()
     if (auto* i = instance.get())
     {
         i->removeChangeListener (this);
-        i->getReferences().getCurveSelection().removeChangeListener (this);
+        for (auto* selection : colourSelectionsOf (*i))
+            selection->removeChangeListener (this);
     }
 }
 
@@ -45,6 +50,7 @@ bool EQBandGraph::counts (EQSceneBand& band, int channel) const
 
 void EQBandGraph::paint (juce::Graphics& g)
 {
+    drawnArea = {};
     if (scene == nullptr || getWidth() <= 0)
         return;
 
@@ -85,6 +91,7 @@ void EQBandGraph::drawCurve (juce::Graphics& g, std::vector<double>& curve, int 
     path.startNewSubPath (0.0f, (float)curve[0] + half);
     for (size_t i = 1; i < curve.size(); ++i)
         path.lineTo ((float)i, (float)curve[i] + half);
+    drawnArea = drawnArea.getUnion (path.getBounds().expanded (2.0f));
 
     g.setColour (EQScenes::getDisplayColour (instance.get(), channel - 1, s->getOwner()));
 

@@ -42,6 +42,7 @@ private:
     juce::WeakReference<EQScene> scene;
     juce::WeakReference<EQScenes> instance;
     EQSceneWatcher watcher;
+    juce::Rectangle<float> drawnArea; // what the last paint drew into
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQBandGraph)
 };

@@ -195,7 +195,8 @@ double EQScene::getLinearGain() const noexcept
 }
 
 //==============================================================================
-EQSceneBand* EQScene::addBand (juce::UndoManager* undoManager, int type, double frequency, double gainValue)
+EQSceneBand* EQScene::addBand (juce::UndoManager* undoManager, int type, double frequency, double gainValue,
+                               bool typeMenu)
 {
     const int t = juce::jlimit (0, 10, type);
     const auto keys = HeldModifiers::now();
@@ -223,7 +224,7 @@ EQSceneBand* EQScene::addBand (juce::UndoManager* undoManager, int type, double 
     band->getGain().setValue (gainValue, undoManager);
 
     const bool chooseOnCreate = o != nullptr && o->getChooseOnCreate().isOn();
-    if (!chooseOnCreate && keys.command)
+    if (typeMenu && !chooseOnCreate && keys.command)
     {
         juce::PopupMenu menu;
         fillTypeMenu (menu, *band);

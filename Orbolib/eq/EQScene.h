@@ -71,9 +71,11 @@ public:
     /**
         A new band of the (clamped) type at the frequency and normalised gain, with the owner's
         defaults; with Ctrl held (and "choose filter type on create" off) the type comes from the
-        band type's menu, applied through applyTypeMenuChoice.
+        band type's menu, applied through applyTypeMenuChoice. Callers that chose the type (and
+        may hold a lock) pass typeMenu false: no menu then, Shift still flips linear phase.
     */
-    EQSceneBand* addBand (juce::UndoManager* undoManager, int type, double frequency, double gain);
+    EQSceneBand* addBand (juce::UndoManager* undoManager, int type, double frequency, double gain,
+                          bool typeMenu = true);
 
     /** Shows addBand's type menu; tests replace it, as they never run a modal loop. */
     std::function<int (juce::PopupMenu&)> showTypeMenu;

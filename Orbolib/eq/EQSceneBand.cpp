@@ -1,4 +1,6 @@
 #include "EQSceneBand.h"
+#include "EQBandEditorGUI.h"
+#include "EQBandListGUI.h"
 #include "Orbolib/core/XmlElementFunctions.h"
 
 #include "Dsp/ButterworthFilter.h"
@@ -1077,4 +1079,15 @@ XmlAbleFactoryProduct* EQSceneBandFactory::createInstance (const juce::XmlElemen
     auto* band = new EQSceneBand (true);
     askForOption (element, band->getType());
     return band;
+}
+
+//==============================================================================
+juce::Component* EQSceneBand::createComponent()
+{
+    return new EQBandListGUI (this);
+}
+
+juce::Component* EQSceneBand::createEditorComponent()
+{
+    return new EQBandEditorGUI (this);
 }

@@ -180,8 +180,10 @@ public:
     void beforeWriteXml (juce::XmlElement* element, int xmlFlags) override;
     void readXml (const juce::XmlElement* element, int xmlFlags, juce::UndoManager* undoManager) override;
 
-    juce::Component* createComponent() override { return createPlaceholder ("band row " + getName()); }
-    juce::Component* createEditorComponent() override { return createPlaceholder ("band editor " + getName()); }
+    /** The band's row in the band list. */
+    juce::Component* createComponent() override;
+    /** The band's one-row editor. */
+    juce::Component* createEditorComponent() override;
 
     //==============================================================================
     /** The band's block processing in place. Audio thread, band-list lock held. */

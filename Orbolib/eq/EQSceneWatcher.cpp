@@ -2,6 +2,7 @@
 
 #include "EQScene.h"
 #include "EQScenes.h"
+#include "EQScenesChildren.h"
 
 EQSceneWatcher::EQSceneWatcher (EQScene* s, std::function<void()> callback, ListItem* band)
     : scene (s)
@@ -23,21 +24,9 @@ EQSceneWatcher::~EQSceneWatcher()
     leaveBands();
     if (auto* s = scene.get())
     {
-        for (auto* b : others)
-            b->removeChangeListener (this);
         s->getChanges().removeChangeListener (this);
         s->removeChangeListener (this);
         s->removeListListener (this);
-    }
-}
-
-void EQSceneWatcher::watch (juce::ChangeBroadcaster* broadcaster)
-{
-    // Only the scene's own parts: they live as long as the scene.
-    if (broadcaster != nullptr && scene != nullptr)
-    {
-        broadcaster->addChangeListener (this);
-        others.add (broadcaster);
     }
 }
 
@@ -99,4 +88,10 @@ void EQSceneWatcher::itemAdded (List*, ListItem*)
 void EQSceneWatcher::itemRemoved (List* list, ListItem* item)
 {
     itemAdded (list, item);
+}
+
+std::array<juce::ChangeBroadcaster*, 3> colourSelectionsOf (EQScenes& editorInstance)
+{
+    auto& r = editorInstance.getReferences();
+    return {&r.getSelection(), &r.getCurveSelection(), &r.getAnalyserSelection()};
 }

@@ -4,9 +4,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <functional>
 
 class EQScene;
+class EQScenes;
 class ListItem;
 class Parameter;
 
@@ -21,9 +23,6 @@ public:
     /** With a band given, only that band of the scene is followed. */
     EQSceneWatcher (EQScene* scene, std::function<void()> onChange, ListItem* onlyBand = nullptr);
     ~EQSceneWatcher() override;
-
-    /** Also calls back on the broadcaster's messages (left while it lives when the watcher goes). */
-    void watch (juce::ChangeBroadcaster* broadcaster);
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void itemAdded (List* list, ListItem* item) override;
@@ -47,7 +46,10 @@ private:
         bool isBand;
     };
     juce::Array<Followed> followed;
-    juce::Array<juce::ChangeBroadcaster*> others;
 
     JUCE_DECLARE_NON_COPYABLE (EQSceneWatcher)
 };
+
+/** The selections an editor's colours follow: its reference list's, its curve and its analyser
+    selection. */
+std::array<juce::ChangeBroadcaster*, 3> colourSelectionsOf (EQScenes& editorInstance);

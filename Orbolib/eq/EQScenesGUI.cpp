@@ -268,8 +268,12 @@ void EQScenesGUI::mouseUp (const juce::MouseEvent& e)
 
     juce::PopupMenu menu;
     buildReferencesMenu (menu);
+    juce::Component::SafePointer<EQScenesGUI> self (this);
     const int result = menuHook ? menuHook (menu) : menu.show();
-    applyReferencesMenu (result);
+
+    // The modal menu may outlive the editor.
+    if (self != nullptr)
+        self->applyReferencesMenu (result);
 }
 
 void EQScenesGUI::buildReferencesMenu (juce::PopupMenu& menu)

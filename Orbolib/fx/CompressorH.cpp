@@ -149,7 +149,8 @@ juce::String CompressorH::convertToText (Parameter& parameter)
 
 double CompressorH::getEffectiveRate() const noexcept
 {
-    return std::isfinite (processingRate) && processingRate > 0.0 ? processingRate : defaultRate;
+    const double rate = processingRate.load();
+    return std::isfinite (rate) && rate > 0.0 ? rate : defaultRate;
 }
 
 CompressorH::Coefficients CompressorH::getCoefficients() const

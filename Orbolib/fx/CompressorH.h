@@ -14,6 +14,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 /**
@@ -42,7 +43,7 @@ public:
     void channelConfigurationChanged() override;
     int getNumInputs() override;
     void processStereoFrames (SSE2Buffer& frames, __m128d* state) override;
-    void processingRateChanged (double rate) override { processingRate = rate; }
+    void processingRateChanged (double rate) override { processingRate.store (rate); }
 
     /** Rebuilds the channel buffers under the realtime lock ("sidechain" changed). */
     void recalculate (Parameter& parameter) override;
@@ -159,7 +160,8 @@ private:
     PercentageParameter mix{"mix", 1.0, 0.0, 1.0};
     OnOffParameter bypass{"bypass", false};
 
-    double processingRate = 0.0;
+    // Also read by the curve views on the message thread.
+    std::atomic<double> processingRate { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (CompressorH)
 };

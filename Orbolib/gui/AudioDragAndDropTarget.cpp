@@ -79,6 +79,15 @@ void AudioDragAndDropTarget::browserFilesDropped (const juce::StringArray& files
     // this target's history like any other drop.
     payload->setHistory (findHistory (component.get()));
 
+    // Nor may it keep that drag's buttons: the files bring the keys held now and the button seen
+    // when they entered.
+    const auto keys = HeldModifiers::now();
+    int flags = popupDrag ? juce::ModifierKeys::rightButtonModifier : 0;
+    flags |= keys.command ? juce::ModifierKeys::ctrlModifier : 0;
+    flags |= keys.alt ? juce::ModifierKeys::altModifier : 0;
+    flags |= keys.shift ? juce::ModifierKeys::shiftModifier : 0;
+    payload->setDragModifiers (juce::ModifierKeys (flags));
+
     for (int i = files.size(); --i >= 0;)
         payload->addFile (files[i]);
 

@@ -1,6 +1,6 @@
 #include "MuteSoloItemButton.h"
 
-#include "Orbolib/core/LockSource.h"
+#include "Orbolib/core/EditLocker.h"
 
 MuteSoloItemButton::MuteSoloItemButton (const juce::String& iconName, MuteSoloItem* i)
     : IconButton (iconName)
@@ -45,7 +45,10 @@ void MuteSoloItemButton::mouseUp (const juce::MouseEvent& e)
     }
 
     // The model change and the click delivery land between audio blocks, never inside one.
-    const juce::ScopedLock sl (findLock (this));
-    toggle (*i);
-    juce::Button::mouseUp (e);
+    runEditLocked (editLocker, this,
+                   [&]
+                   {
+                       toggle (*i);
+                       juce::Button::mouseUp (e);
+                   });
 }

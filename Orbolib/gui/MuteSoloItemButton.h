@@ -2,6 +2,7 @@
 
 #include "IconButton.h"
 
+#include "Orbolib/core/EditLocker.h"
 #include "Orbolib/core/MuteSoloItem.h"
 
 /** An icon button that follows one mute/solo item and changes it on a click, with the click's
@@ -14,6 +15,9 @@ public:
     ~MuteSoloItemButton() override;
 
     void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The change and the click delivery run under the locker, asked before the lock found from the button. */
+    void setEditLocker (EditLocker locker) { editLocker = std::move (locker); }
 
 protected:
     MuteSoloItem* getItem() const { return item.get(); }
@@ -31,6 +35,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     juce::WeakReference<MuteSoloItem> item;
+    EditLocker editLocker;
 
     JUCE_DECLARE_NON_COPYABLE (MuteSoloItemButton)
 };

@@ -190,6 +190,12 @@ bool ParameterSlider::opensPopupOnClick()
 //==============================================================================
 void ParameterSlider::setUnderLock (Parameter& parameter, const std::function<void (Parameter&)>& change)
 {
+    if (parameterEditLocker)
+    {
+        parameterEditLocker (parameter, [&] { change (parameter); });
+        return;
+    }
+
     runEditLocked (editLocker, this, [&] { change (parameter); });
 }
 

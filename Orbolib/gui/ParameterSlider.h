@@ -50,6 +50,11 @@ public:
     /** Value changes run under the locker, asked before the lock found from the slider. */
     void setEditLocker (EditLocker locker) { editLocker = std::move (locker); }
 
+    /** Asked first, for each changed parameter: parameters of several owners driven together
+        each change under their own owner's locks. */
+    using ParameterEditLocker = std::function<void (Parameter& changed, const std::function<void()>& edit)>;
+    void setParameterEditLocker (ParameterEditLocker locker) { parameterEditLocker = std::move (locker); }
+
     void setClickSetsValue (bool shouldSet) { clickSetsValue = shouldSet; }
     void setShowIconOnlyOnHover (bool onlyOnHover) { showIconOnlyOnHover = onlyOnHover; }
     /** The icon instead of the value text, unless the mouse is over the slider. */
@@ -142,6 +147,7 @@ protected:
     juce::WeakReference<Parameter> highlighted;
     BevelOverlayComp bevelOverlay;
     EditLocker editLocker;
+    ParameterEditLocker parameterEditLocker;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterSlider)

@@ -110,6 +110,31 @@ TEST (ParameterRadioGroup, theGroupsChangesAreUndoneWithTheGesture)
     EXPECT_EQ (g.states(), "000");
 }
 
+TEST (ParameterRadioGroup, anUndoOrRedoWithCommandStillHeldRestoresExactly)
+{
+    Group g;
+    juce::UndoManager um;
+    {
+        HeldModifiers::Override none ({});
+        g.members[0]->setValue (1.0);
+        g.members[1]->setValue (1.0);
+    }
+
+    // Ctrl+Z and Ctrl+Y right after the Command-click: Command is still down.
+    HeldModifiers::Keys keys;
+    keys.command = true;
+    HeldModifiers::Override held (keys);
+
+    um.beginNewTransaction ("switch");
+    g.members[2]->setValue (1.0, &um);
+    ASSERT_EQ (g.states(), "001");
+
+    EXPECT_TRUE (um.undo());
+    EXPECT_EQ (g.states(), "110");
+    EXPECT_TRUE (um.redo());
+    EXPECT_EQ (g.states(), "001");
+}
+
 TEST (ParameterRadioGroup, addsAMemberOnceAndOutlivesOrPrecedesItsMembers)
 {
     auto p = std::make_unique<OnOffParameter> ("solo", false);

@@ -28,6 +28,28 @@ struct GraphFixture : public ::testing::Test, public EditorSetup
         return paintComponent (graph);
     }
 
+    /** A layer inside a parent, composed from its buffer as the editor shows it. */
+    struct LayerHolder
+    {
+        explicit LayerHolder (juce::Component& layer, int w = 200, int h = 100)
+        {
+            parent.setSize (w, h);
+            parent.addAndMakeVisible (layer);
+            layer.setBounds (parent.getLocalBounds());
+        }
+        juce::Image composed() { return snapshot (parent); }
+        juce::Component parent;
+    };
+
+    static int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += isNear (a.getPixelAt (x, y), b.getPixelAt (x, y), 2) ? 0 : 1;
+        return n;
+    }
+
     /** Drawn pixels of the colour above (or below) the band of rows around mid height. */
     static int offMidPixels (const juce::Image& image, juce::Colour colour)
     {
@@ -90,8 +112,11 @@ TEST_F (GraphFixture, aSingleChannelWithOnlyDynamicBandsDrawsNoCurve)
 TEST_F (GraphFixture, curvesTakeTheInstanceColourOnceAnyReferenceIsSelectedOrShown)
 {
     own->setColour (juce::Colour (0xff20a0a0));
-    EXPECT_GT (countNear (paintCurves(), channelColour (0), 8), 190);
+    EQBandGraph graph (&own->getScene(), own);
+    LayerHolder holder (graph);
+    EXPECT_GT (countNear (holder.composed(), channelColour (0), 8), 190);
 
+    // One buffered curve throughout: each selection change must redraw it.
     auto* ownReference = references().getOwnReference();
     struct Case
     {
@@ -102,8 +127,33 @@ TEST_F (GraphFixture, curvesTakeTheInstanceColourOnceAnyReferenceIsSelectedOrSho
                    Case{"analyser", references().getAnalyserSelection()}})
     {
         c.set.selectOnly (ownReference);
-        EXPECT_GT (countNear (paintCurves(), juce::Colour (0xff20a0a0), 8), 190) << c.what;
+        pumpMessages (20);
+        EXPECT_GT (countNear (holder.composed(), juce::Colour (0xff20a0a0), 8), 190) << c.what;
         c.set.deselectAll();
+        pumpMessages (20);
+        EXPECT_GT (countNear (holder.composed(), channelColour (0), 8), 190) << c.what << " off again";
+    }
+}
+
+TEST_F (GraphFixture, theBufferedLayersShowTheirWholeDrawingAfterEachChange)
+{
+    // The curve and a static fill compose only what they drew: a band growing must not be cut.
+    auto& b = band (*own, 1000, 0.1, 1);
+    EQBandGraph graph (&own->getScene(), own);
+    EQBandFill fill (&b, own);
+    for (auto* layer : {static_cast<juce::Component*> (&graph), static_cast<juce::Component*> (&fill)})
+    {
+        LayerHolder holder (*layer);
+        for (double gain : {0.1, 0.9, -0.9})
+        {
+            b.getGain().setValue (gain);
+            b.handleNotification();
+            pumpMessages (20);
+            const auto shown = holder.composed();
+            const auto drawn = paintComponent (*layer);
+            EXPECT_EQ (paintedBounds (shown), paintedBounds (drawn)) << gain;
+            EXPECT_EQ (differingPixels (shown, drawn), 0) << gain;
+        }
     }
 }
 

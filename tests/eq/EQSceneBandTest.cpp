@@ -3,6 +3,8 @@
 #include "TestHelpers.h"
 
 #include "Orbolib/core/XmlAble.h"
+#include "Orbolib/eq/EQBandEditorGUI.h"
+#include "Orbolib/eq/EQBandListGUI.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +116,10 @@ TEST (EQSceneBand, aFactoryBandHasADetectorIsStaticAndListsItsParametersAfterThe
     // The dynamics' parameters are enabled only while the band is dynamic.
     EXPECT_FALSE (band->getRatio().isEnabled());
 
-    // The row and the editor come with the EQ editor; placeholders stand in.
+    // The band's list row and its one-row editor.
     std::unique_ptr<juce::Component> row (band->createComponent()), editor (band->createEditorComponent());
-    ASSERT_NE (row, nullptr);
-    ASSERT_NE (editor, nullptr);
-    EXPECT_NE (row->getName(), editor->getName());
+    EXPECT_NE (dynamic_cast<EQBandListGUI*> (row.get()), nullptr);
+    EXPECT_NE (dynamic_cast<EQBandEditorGUI*> (editor.get()), nullptr);
 }
 
 TEST (EQSceneBand, theFactoryMenuChoiceSetsTheTypeAndAStoredBandAsksNothing)

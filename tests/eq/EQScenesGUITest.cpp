@@ -118,6 +118,16 @@ TEST_F (EditorFixture, aPopupReleaseOnThePaneBackgroundOffersThePurgeAndOnlyActi
 
     panel.history.undo();
     EXPECT_EQ (references().size(), 3) << "one undo brings the purged reference back";
+
+    // The editor closed while its menu is open: the choice acts on nothing (ASan).
+    EQScenesGUI::menuHook = [&] (juce::PopupMenu&)
+    {
+        editor.reset();
+        return 1;
+    };
+    e.mouseUp (eventOn (pane, {5, 100}, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (editor, nullptr);
+    EXPECT_EQ (references().size(), 3);
 }
 
 TEST_F (EditorFixture, clearMixClearsEveryResolvingInstanceInOneStepAndSkipsAGoneOne)

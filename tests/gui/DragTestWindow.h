@@ -70,6 +70,7 @@ public:
         dropPosition = {x, y};
         droppedFiles = payload.getFiles();
         droppedHistory = payload.getHistory();
+        droppedModifiers = payload.getDragModifiers();
         if (model != nullptr)
             model->itemDropped (x, y, &payload);
         TallmarkDragAndDropTarget::payloadDropped (x, y, payload);
@@ -84,6 +85,7 @@ public:
     juce::Point<int> dropPosition;
     juce::StringArray droppedFiles;
     OrboHistory* droppedHistory = nullptr;
+    juce::ModifierKeys droppedModifiers;
 };
 
 /** The editor's drag container as a window of its own on the Xvfb desktop. */

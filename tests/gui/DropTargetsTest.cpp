@@ -155,8 +155,11 @@ TEST_F (DropTargets, theDropIsRecordedInTheTargetsHistory)
 
 TEST_F (DropTargets, threeSystemFilesArriveLastFirstRecordedInTheTargetsHistory)
 {
+    // The last internal drag was made with the right button: the files must not inherit it.
     OrboHistory stale;
     TallmarkTreeItemDragAndDropComponent::beginNewDrag()->setHistory (&stale);
+    TallmarkTreeItemDragAndDropComponent::getInstance()->setDragModifiers (
+        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::altModifier));
 
     const juce::StringArray files{"/tmp/a.wav", "/tmp/b.wav", "/tmp/c.wav"};
     ASSERT_TRUE (gesture.dropFiles (other, {30, 20}, files));
@@ -165,6 +168,8 @@ TEST_F (DropTargets, threeSystemFilesArriveLastFirstRecordedInTheTargetsHistory)
     EXPECT_EQ (other.droppedFiles, juce::StringArray ({"/tmp/c.wav", "/tmp/b.wav", "/tmp/a.wav"}));
     EXPECT_EQ (other.dropPosition, juce::Point<int> (30, 20));
     EXPECT_EQ (other.droppedHistory, &targetPanel.history);
+    EXPECT_FALSE (other.droppedModifiers.isPopupMenu());
+    EXPECT_FALSE (other.droppedModifiers.isAltDown());
 }
 
 TEST_F (DropTargets, aDragWithoutFilesLeavingTheWindowKeepsItsItemAndCanStillBeDropped)

@@ -16,6 +16,21 @@
 #include <atomic>
 #include <thread>
 
+/** Whether another thread finds the lock taken now. */
+inline bool isLockHeldElsewhere (juce::CriticalSection& lock)
+{
+    bool entered = false;
+    std::thread probe (
+        [&]
+        {
+            entered = lock.tryEnter();
+            if (entered)
+                lock.exit();
+        });
+    probe.join();
+    return !entered;
+}
+
 /** An editor on the desktop with a history, a processing lock and a help renderer of its own. */
 class EditorPanel : public juce::Component, public HistorySource, public LockSource, public HelpRenderer
 {
@@ -34,19 +49,7 @@ public:
     void activateHelp() override { ++helpActivations; }
 
     /** Whether another thread finds the lock taken now. */
-    bool isLockHeldElsewhere()
-    {
-        bool entered = false;
-        std::thread probe (
-            [&]
-            {
-                entered = lock.tryEnter();
-                if (entered)
-                    lock.exit();
-            });
-        probe.join();
-        return !entered;
-    }
+    bool isLockHeldElsewhere() { return ::isLockHeldElsewhere (lock); }
 
     /** The number of undo steps back to the start of the history. */
     int undoAll()

@@ -2,14 +2,19 @@
 #include "gui/GestureHelpers.h"
 #include "gui/PaintHelpers.h"
 
+#include "instrument/BriskoSoundGUI.h"
 #include "instrument/MultiSamplerEditor.h"
 #include "instrument/PadGridSettings.h"
+#include "instrument/SoundSetupLayerEditor.h"
 #include "instrument/VornPadEditor.h"
 
+#include "Orbolib/core/ContextEditorManager.h"
 #include "Orbolib/core/DeferredDeleter.h"
 #include "Orbolib/gui/AudioItemListComp.h"
 #include "Orbolib/gui/AudioItemListEditorComp.h"
 #include "Orbolib/gui/ContextEditor.h"
+#include "Orbolib/gui/ListComp.h"
+#include "Orbolib/gui/ListCompViewPort.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,23 @@ TEST_F (InstrumentEditorTest, TheSelectedPadsEditorIsShownOnTheRight)
     auto* padEditor = dynamic_cast<VornPadEditor*> (editor->getPadEditor().getEditorComponent());
     ASSERT_NE (padEditor, nullptr);
     EXPECT_EQ (padEditor->getPad(), pad);
+
+    // A layer added to the shown pad joins its layer list; the pad editor stays the same object.
+    const auto layerEditors = [&]
+    {
+        int found = 0;
+        if (auto* list = padEditor->getLayerList().getListComp())
+            for (auto* child : list->getChildren())
+                found += dynamic_cast<SoundSetupLayerEditor*> (child) != nullptr ? 1 : 0;
+        return found;
+    };
+    const int before = layerEditors();
+    juce::Component::SafePointer<VornPadEditor> same (padEditor);
+    addLayer (*pad, addSound (4800));
+    pumpUntil ([&] { return same != nullptr && layerEditors() == before + 1; }, 2000);
+    ASSERT_NE (same.getComponent(), nullptr);
+    EXPECT_EQ (editor->getPadEditor().getEditorComponent(), padEditor);
+    EXPECT_EQ (layerEditors(), before + 1);
 }
 
 TEST_F (InstrumentEditorTest, AChildsDialogOpensInTheModalSlotAndOkResizesTheGrid)
@@ -123,7 +145,8 @@ TEST_F (InstrumentEditorTest, AChildsDialogOpensInTheModalSlotAndOkResizesTheGri
     EXPECT_EQ (dialog->getPanel().getBounds(), juce::Rectangle<int> (0, 0, dialog->getWidth(), 96));
     const int quarter = dialog->getWidth() / 4;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (dialog->getButton (i).getBounds(), juce::Rectangle<int> (i * quarter, 96, quarter, 24)) << i;
+        EXPECT_EQ (dialog->getButton (i).getBounds(), juce::Rectangle<int> (i * quarter, 96, quarter, 24))
+            << i;
     EXPECT_EQ (dialog->getButton (3).getButtonText(), "ok");
 
     dialog->getButton (0).triggerClick(); // the map buttons do nothing
@@ -151,4 +174,41 @@ TEST_F (InstrumentEditorTest, AnEditorWhoseInstrumentIsGoneDrawsAndClicksNothing
                             product = nullptr;
                             DeferredDeleter::getInstance()->sweep();
                         });
+}
+
+TEST_F (InstrumentEditorTest, ASelectedLayerShowsItsSoundsEditorInTheContextEditor)
+{
+    // The editor window's part: it leads the views to the instrument's context editors.
+    struct Window : juce::Component, ContextEditorManager::Source
+    {
+        explicit Window (SamplerInstrument& i)
+            : instrument (i)
+        {
+        }
+        ContextEditorManager* getContextEditorManager() override
+        {
+            return instrument.getContextEditorManager();
+        }
+        SamplerInstrument& instrument;
+    } window (module());
+    panel->addAndMakeVisible (window);
+    window.setBounds (0, 0, 900, 556);
+    window.addAndMakeVisible (*editor);
+    editor->setBounds (0, 0, 900, 556);
+    auto* pad = grid().getVornPad (0, 0);
+    auto* sound = addSound (4800);
+    auto& layer = addLayer (*pad, sound);
+    grid().getSelection().selectOnly (pad);
+    pumpUntil ([&] { return editor->getPadEditor().getShownItem() == pad; }, 2000);
+
+    pad->getLayers().getSelection().selectOnly (&layer);
+    ASSERT_NE (editor->getContextEditor(), nullptr);
+    pumpUntil ([&]
+               { return dynamic_cast<BriskoSoundGUI*> (editor->getContextEditor()->getEditor()) != nullptr; },
+               2000);
+
+    auto* shown = dynamic_cast<BriskoSoundGUI*> (editor->getContextEditor()->getEditor());
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getCurrentSound(), sound);
+    panel->addAndMakeVisible (*editor);
 }

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace padViewFixtures;
 
 namespace
@@ -65,13 +67,23 @@ protected:
         return *editor;
     }
 
-    static void select (SoundSetup& l)
-    {
-        l.getList()->getSelection().selectOnly (&l);
-    }
+    static void select (SoundSetup& l) { l.getList()->getSelection().selectOnly (&l); }
 
     std::unique_ptr<SoundSetupLayerEditor> editor;
 };
+
+/** The row of the item somewhere inside the component, or null. */
+AudioItemComp* rowOf (juce::Component& inside, AudioItem& item)
+{
+    for (auto* child : inside.getChildren())
+    {
+        if (auto* row = dynamic_cast<AudioItemComp*> (child); row != nullptr && row->getAudioItem() == &item)
+            return row;
+        if (auto* found = rowOf (*child, item))
+            return found;
+    }
+    return nullptr;
+}
 
 const juce::Colour veil = juce::Colour (82, 81, 80).withMultipliedBrightness (0.5f).withAlpha (0.75f);
 } // namespace
@@ -83,8 +95,9 @@ TEST_F (LayerEditorTest, UnselectedItIsSixtyHighAndVeiledSelectedItShowsItsRowsW
     auto& e = show (l);
 
     EXPECT_EQ (e.getHeight(), 60);
-    for (juce::Component* hidden : std::initializer_list<juce::Component*>{
-             &e.getVoiceChainEditor(), &e.getLayerChainEditor(), &e.getSourcesList(), &e.getConnectionsList()})
+    for (juce::Component* hidden :
+         std::initializer_list<juce::Component*>{&e.getVoiceChainEditor(), &e.getLayerChainEditor(),
+                                                 &e.getSourcesList(), &e.getConnectionsList()})
         EXPECT_FALSE (hidden->isVisible());
     ASSERT_NE (e.getSamplerSettingsEditor(), nullptr);
     EXPECT_EQ (e.getSamplerSettingsEditor()->getBounds(), juce::Rectangle<int> (0, 24, 300, 36));
@@ -98,21 +111,23 @@ TEST_F (LayerEditorTest, UnselectedItIsSixtyHighAndVeiledSelectedItShowsItsRowsW
 
     select (l);
     pumpUntil ([&] { return e.getHeight() > 60; }, 2000);
-    for (juce::Component* shown : std::initializer_list<juce::Component*>{
-             &e.getVoiceChainEditor(), &e.getLayerChainEditor(), &e.getSourcesList(), &e.getConnectionsList()})
+    for (juce::Component* shown :
+         std::initializer_list<juce::Component*>{&e.getVoiceChainEditor(), &e.getLayerChainEditor(),
+                                                 &e.getSourcesList(), &e.getConnectionsList()})
         EXPECT_TRUE (shown->isVisible());
 
     const int hSources = e.getSourcesList().getHeight();
     const int hConnections = e.getConnectionsList().getHeight();
     const int hVoice = e.getVoiceChainEditor().getHeight();
     const int hLayer = e.getLayerChainEditor().getHeight();
-    EXPECT_EQ (e.getHeight(), 60 + hSources + hConnections + hVoice + hLayer + 24 + 25 + (hVoice > 0 ? 5 : 0)
-                                  + (hLayer > 0 ? 5 : 0));
+    EXPECT_EQ (e.getHeight(), 60 + hSources + hConnections + hVoice + hLayer + 24 + 25 +
+                                  (hVoice > 0 ? 5 : 0) + (hLayer > 0 ? 5 : 0));
     EXPECT_EQ (e.getVoiceChainEditor().getY(), 60 + hSources + hConnections + 5);
     EXPECT_EQ (e.getVoiceGroupChooser().getBounds(),
                juce::Rectangle<int> (10, e.getLayerChainEditor().getBottom() + 5, 2 * (280 / 3) - 5, 24));
     EXPECT_EQ (e.getOutputButton().getBounds(),
-               juce::Rectangle<int> (e.getVoiceGroupChooser().getRight() + 5, e.getVoiceGroupChooser().getY(), 93, 24));
+               juce::Rectangle<int> (e.getVoiceGroupChooser().getRight() + 5, e.getVoiceGroupChooser().getY(),
+                                     93, 24));
 
     // A chain row of no height leaves no gap after it (a row that keeps the height it is given).
     e.getVoiceChainEditor().setMaxHeight (0);
@@ -156,26 +171,48 @@ TEST_F (LayerEditorTest, OnePopupClickOpensOneMenuTheWaveformsOnItsWaveformTheLa
         bool withSound;
         int layerMenus;
         int waveformMenus;
+        int otherRowMenus; // the menu of a row inside the editor (an effect in a chain)
     };
     const Case cases[] = {
-        {"name", true, 1, 0},
-        {"waveform", true, 0, 1},
-        {"soundless row", false, 1, 0},
-        {"predelay slider", true, 0, 0},
+        {"name", true, 1, 0, 0},
+        {"waveform", true, 0, 1, 0},
+        {"soundless row", false, 1, 0, 0},
+        {"predelay slider", true, 0, 0, 0},
+        {"effect in the voice chain", true, 0, 0, 1},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.where);
+        const juce::String where (c.where);
         auto& l = makeLayer (c.withSound);
+        CurveElement* effect = nullptr;
+        if (where == "effect in the voice chain")
+        {
+            effect = makeElement ("TestCurve");
+            ASSERT_NE (effect, nullptr);
+            {
+                const juce::ScopedLock sl (frame->getCallbackLock());
+                effect->moveToList (&l.getVoiceFX(), -1, nullptr);
+            }
+            select (l);
+        }
         auto& e = show (l);
 
         std::vector<std::vector<MenuEntry>> layerMenus;
+        int otherRowMenus = 0;
         int waveformMenus = 0;
         ScopedHookAnswer<MenuHook> rows (AudioItemComp::menuHook,
                                          [&] (juce::PopupMenu& m)
                                          {
-                                             layerMenus.push_back (menuEntries (m));
+                                             const auto entries = menuEntries (m);
+                                             const bool layerMenu =
+                                                 std::any_of (entries.begin(), entries.end(), [] (auto& entry)
+                                                              { return entry.text == "duplicate layer"; });
+                                             if (layerMenu)
+                                                 layerMenus.push_back (entries);
+                                             else
+                                                 ++otherRowMenus;
                                              return 0;
                                          });
         ScopedHookAnswer<MenuHook> waves (AudioPartGUI::menuHook,
@@ -190,7 +227,6 @@ TEST_F (LayerEditorTest, OnePopupClickOpensOneMenuTheWaveformsOnItsWaveformTheLa
         ASSERT_NE (settings, nullptr);
         juce::Component* target = &e.getNameLabel();
         juce::Point<int> at = target->getLocalBounds().getCentre();
-        const juce::String where (c.where);
         if (where == "waveform")
         {
             ASSERT_NE (settings->getWaveform(), nullptr);
@@ -208,12 +244,21 @@ TEST_F (LayerEditorTest, OnePopupClickOpensOneMenuTheWaveformsOnItsWaveformTheLa
             target = e.getPredelaySlider();
             at = target->getLocalBounds().getCentre();
         }
+        else if (effect != nullptr)
+        {
+            AudioItemComp* effectRow = nullptr;
+            pumpUntil ([&] { return (effectRow = rowOf (e.getVoiceChainEditor(), *effect)) != nullptr; }, 2000);
+            ASSERT_NE (effectRow, nullptr);
+            target = &effectRow->getNameLabel();
+            at = target->getLocalBounds().getCentre();
+        }
 
         DesktopGesture gesture (*panel);
         gesture.click (*target, at, right);
 
         EXPECT_EQ ((int)layerMenus.size(), c.layerMenus);
         EXPECT_EQ (waveformMenus, c.waveformMenus);
+        EXPECT_EQ (otherRowMenus, c.otherRowMenus);
         if (!layerMenus.empty())
         {
             ASSERT_EQ (layerMenus[0].size(), 1u);
@@ -222,6 +267,29 @@ TEST_F (LayerEditorTest, OnePopupClickOpensOneMenuTheWaveformsOnItsWaveformTheLa
         }
         editor.reset();
     }
+}
+
+TEST_F (LayerEditorTest, AClickOnTheSamplerSettingsSelectsTheLayerAloneAndShiftAddsIt)
+{
+    auto& first = makeLayer (true, "kick");
+    auto& second = makeLayer (true, "snare");
+    select (first);
+    auto& e = show (second);
+    auto* settings = dynamic_cast<SamplerSoundSourceProviderUI*> (e.getSamplerSettingsEditor());
+    ASSERT_NE (settings, nullptr);
+    ASSERT_NE (settings->getWaveform(), nullptr);
+
+    DesktopGesture gesture (*panel);
+    gesture.click (*settings->getWaveform(), {10, 10}, left | shift);
+    auto& selection = pad().getLayers().getSelection();
+    EXPECT_TRUE (selection.isSelected (&first));
+    EXPECT_TRUE (selection.isSelected (&second));
+
+    gesture.click (*settings->getWaveform(), {10, 10});
+    EXPECT_FALSE (selection.isSelected (&first));
+    EXPECT_TRUE (selection.isSelected (&second));
+    pumpUntil ([&] { return e.getHeight() > 60; }, 2000);
+    EXPECT_TRUE (e.getVoiceChainEditor().isVisible()) << "selected, it expands";
 }
 
 TEST_F (LayerEditorTest, DuplicateLayerAppendsACopyAtTheEndInOneStep)
@@ -250,8 +318,9 @@ TEST_F (LayerEditorTest, AnEditorWhoseLayerIsGoneDrawsAndClicksNothing)
     select (l);
     auto& e = show (l);
 
-    ScopedHookAnswer<MenuHook> rows (AudioItemComp::menuHook, [] (juce::PopupMenu& m)
-                                     { return m.getNumItems() > 0 ? SoundSetupLayerEditor::duplicateLayerId : 0; });
+    ScopedHookAnswer<MenuHook> rows (
+        AudioItemComp::menuHook, [] (juce::PopupMenu& m)
+        { return m.getNumItems() > 0 ? SoundSetupLayerEditor::duplicateLayerId : 0; });
     paintAndClickAfter (
         e,
         [&]
@@ -290,13 +359,52 @@ TEST_F (LayerEditorTest, ASoundFreedUnderALiveSettingsRowGetsNoMouseEvent)
     ScopedHookAnswer<MenuHook> waves (AudioPartGUI::menuHook, [] (juce::PopupMenu&) { return 0; });
     DesktopGesture gesture (*panel);
     auto* waveform = row.getWaveform();
-    if (waveform != nullptr)
-    {
-        gesture.moveTo (*waveform, {10, 10});
-        gesture.click (*waveform, {20, 10});
-        gesture.click (*waveform, {20, 10}, right);
-    }
+    ASSERT_NE (waveform, nullptr);
+    gesture.moveTo (*waveform, {10, 10});
+    gesture.click (*waveform, {20, 10});
+    gesture.click (*waveform, {20, 10}, right);
     snapshot (row);
+}
+
+TEST_F (LayerEditorTest, TheSettingsRowFollowsItsProvidersSoundAndWithoutOneShowsNoWaveform)
+{
+    auto& l = makeLayer (true);
+    auto* settings = dynamic_cast<SamplerSoundSourceProvider*> (&l.getProvider());
+    ASSERT_NE (settings, nullptr);
+    auto* other = addSound (2400);
+
+    SamplerSoundSourceProviderUI row (*settings);
+    panel->addAndMakeVisible (row);
+    row.setBounds (10, 10, 300, 36);
+
+    for (auto* sound : {other, static_cast<BriskoSound*> (nullptr)})
+    {
+        SCOPED_TRACE (sound != nullptr ? "another sound" : "none");
+        {
+            const juce::ScopedLock sl (frame->getCallbackLock());
+            settings->getSoundClient().setItem (sound, nullptr);
+        }
+        pumpUntil ([&]
+                   {
+                       auto* shown = row.getWaveform();
+                       return sound != nullptr ? shown != nullptr && shown->getSlot() == &sound->getSample()
+                                               : shown == nullptr;
+                   },
+                   2000);
+
+        if (sound != nullptr)
+        {
+            ASSERT_NE (row.getWaveform(), nullptr);
+            EXPECT_EQ (row.getWaveform()->getSlot(), &sound->getSample());
+            EXPECT_EQ (row.getWaveform()->getBounds(), juce::Rectangle<int> (144, 0, 120, 36));
+        }
+        else
+        {
+            EXPECT_EQ (row.getWaveform(), nullptr);
+        }
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE (row.getControl (i) != nullptr && row.getControl (i)->isVisible()) << i;
+    }
 }
 
 TEST (ClassicParametersEditorLayout, FourEqualSharesAndAHiddenDelayKeepsTheOthers)
@@ -399,6 +507,8 @@ TEST_F (PadEditorTest, ARestoredLayerRowBeyondItsMaximumActsAsTheMaximum)
     const int fresh = layerRowHeight (0.0);
     EXPECT_NEAR (fresh, 0.8 * 400, 8);
     EXPECT_EQ (layerRowHeight (-0.95), fresh);
+    // A restored size within the bounds counts: the restore above was not simply ignored.
+    EXPECT_LT (layerRowHeight (-0.5), fresh - 20);
 }
 
 TEST_F (PadEditorTest, AnEditorWhosePadIsGoneDrawsAndClicksNothing)

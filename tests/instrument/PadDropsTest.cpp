@@ -144,7 +144,11 @@ TEST_F (PadDropTest, APadOnAPadFlipsWithAltCopiesAndWithTheRightButtonAsks)
                                          });
         ListLockProbe probe (*panel, q->getLayers());
 
+        takeQueued();
         dragAndDrop (*tile (0, 0), *tile (2, 1), c.buttons);
+
+        // The press that started the drag ends its note with the drop.
+        EXPECT_EQ (countOffs (takeQueued(), p->getNoteNumber()), c.buttons.isLeftButtonDown() ? 1 : 0);
 
         if (c.menuAnswer < 0)
         {

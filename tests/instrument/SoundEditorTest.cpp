@@ -3,12 +3,12 @@
 #include "gui/GestureHelpers.h"
 #include "gui/PaintHelpers.h"
 
-#include "instrument/BriskoLoopGUI.h"
-#include "instrument/BriskoSoundGUI.h"
-#include "instrument/SoundListGUI.h"
-#include "instrument/ClassicParametersEditor.h"
 #include "Orbolib/gui/AudioItemListComp.h"
 #include "Orbolib/gui/ToolbarSlider.h"
+#include "instrument/BriskoLoopGUI.h"
+#include "instrument/BriskoSoundGUI.h"
+#include "instrument/ClassicParametersEditor.h"
+#include "instrument/SoundListGUI.h"
 
 #include "Orbolib/core/DeferredDeleter.h"
 #include "Orbolib/gui/BriskoLook.h"

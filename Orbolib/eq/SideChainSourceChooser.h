@@ -1,0 +1,43 @@
+#pragma once
+
+#include "InstanceChooserLabel.h"
+
+#include <map>
+
+class EQScenes;
+class EQSceneBand;
+
+/**
+    Shows a band's side-chain source ("external", another instance's name, or "-") and chooses it
+    from a menu of the registered instances. The menu's entries are the instances it listed, held
+    weakly: one closed meanwhile changes nothing. Message thread only.
+*/
+class SideChainSourceChooser : public InstanceChooserLabel
+{
+public:
+    enum MenuIds
+    {
+        noneId = 1000,
+        externalId = 1001
+    };
+
+    explicit SideChainSourceChooser (EQSceneBand* band);
+    ~SideChainSourceChooser() override;
+
+    /** Fills the menu and remembers the instances it lists (ids: registry index + 1). */
+    void buildMenu (juce::PopupMenu& menu) override;
+
+    /** Acts on a result of the menu last built; 0 and a listed instance now gone change nothing. */
+    void applyMenu (int result) override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+protected:
+    bool hasModel() const override { return band.get() != nullptr; }
+
+private:
+    juce::WeakReference<EQSceneBand> band;
+    std::map<int, juce::WeakReference<EQScenes>> listed;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideChainSourceChooser)
+};
