@@ -83,7 +83,8 @@ void EQAddAreaPane::mouseDoubleClick (const juce::MouseEvent& e)
 
     // addBand asks Ctrl's type menu first and takes the scene's instance locks around the move only.
     auto* history = beginTransaction ("add band", this);
-    auto* band = s->addBand (history, type, x, gain);
+    // The scene's addBand takes the frequency in Hz.
+    auto* band = s->addBand (history, type, s->positionToFrequency (x), gain);
 
     if (band != nullptr)
         s->getSelection().addToSelectionBasedOnModifiers (band, e.mods);

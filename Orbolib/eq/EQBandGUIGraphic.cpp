@@ -1,11 +1,12 @@
 #include "EQBandGUIGraphic.h"
 
-#include "EQBandGraphDotPaneNew.h"
+#include "EQBandGraphDotPane.h"
 #include "EQInstanceEdit.h"
 #include "EQInstanceList.h"
 #include "EQScene.h"
 #include "EQScenes.h"
 #include "EQScenesChildren.h"
+#include "EQToolbar.h"
 
 #include "Orbolib/core/HistorySource.h"
 #include "Orbolib/core/OrboHistory.h"
@@ -82,7 +83,7 @@ enum MenuIds
 };
 } // namespace
 
-EQBandGUIGraphic::EQBandGUIGraphic (EQSceneBand* b, EQBandGraphDotPaneNew* p, EQScenes* i)
+EQBandGUIGraphic::EQBandGUIGraphic (EQSceneBand* b, EQBandGraphDotPane* p, EQScenes* i)
     : editorInstance (i)
     , band (b)
     , scene (b != nullptr ? dynamic_cast<EQScene*> (b->getScene()) : nullptr)
@@ -129,7 +130,11 @@ EQBandGUIGraphic::~EQBandGUIGraphic()
     if (auto* owner = getBandInstance())
         owner->removeColorListener (this);
     if (auto* b = getBand())
+    {
         b->setHighlighted (false);
+        if (auto* popup = EQPopup::showFor (nullptr, nullptr); popup != nullptr && popup->getBand() == b)
+            EQPopup::hide (0);
+    }
 }
 
 EQSceneBand* EQBandGUIGraphic::getBand() const
@@ -560,14 +565,24 @@ void EQBandGUIGraphic::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 
 void EQBandGUIGraphic::mouseEnter (const juce::MouseEvent&)
 {
-    if (auto* b = getBand())
-        b->setHighlighted (true);
+    auto* b = getBand();
+    if (b == nullptr)
+        return;
+
+    b->setHighlighted (true);
+    if (auto* owner = getBandInstance(); owner != nullptr && owner->getShowPopUps().isOn())
+        EQPopup::showFor (b, this);
 }
 
 void EQBandGUIGraphic::mouseExit (const juce::MouseEvent&)
 {
-    if (auto* b = getBand())
-        b->setHighlighted (false);
+    auto* b = getBand();
+    if (b == nullptr)
+        return;
+
+    b->setHighlighted (false);
+    if (auto* popup = EQPopup::showFor (nullptr, nullptr); popup != nullptr && popup->getBand() == b)
+        EQPopup::hide (1000);
 }
 
 //==============================================================================

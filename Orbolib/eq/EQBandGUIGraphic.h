@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class EQBandGraphDotPaneNew;
+class EQBandGraphDotPane;
 class EQScene;
 class EQSceneBand;
 class EQScenes;
@@ -27,7 +27,7 @@ class EQBandGUIGraphic : public juce::Component,
                          public juce::SettableTooltipClient
 {
 public:
-    EQBandGUIGraphic (EQSceneBand* band, EQBandGraphDotPaneNew* pane, EQScenes* editorInstance);
+    EQBandGUIGraphic (EQSceneBand* band, EQBandGraphDotPane* pane, EQScenes* editorInstance);
 
     /** A gesture still running ends its audition as its release would. */
     ~EQBandGUIGraphic() override;
@@ -95,7 +95,7 @@ private:
     juce::WeakReference<EQScenes> editorInstance;
     juce::WeakReference<EQSceneBand> band;
     juce::WeakReference<EQScene> scene;
-    juce::Component::SafePointer<EQBandGraphDotPaneNew> pane;
+    juce::Component::SafePointer<EQBandGraphDotPane> pane;
     std::unique_ptr<EQSceneWatcher> watcher;
 
     // Press state

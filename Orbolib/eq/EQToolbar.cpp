@@ -225,7 +225,7 @@ void EQToolbar::resized()
 }
 
 //==============================================================================
-EQPopup::EQPopup (EQSceneBand* b, ParameterSlider* slider)
+EQPopup::EQPopup (EQSceneBand* b, juce::Component* slider)
     : band (b)
     , opener (slider)
 {
@@ -260,7 +260,7 @@ void EQPopup::resized()
             sliders[n]->setBounds (0, n * u, getWidth(), u);
 }
 
-EQPopup* EQPopup::showFor (EQSceneBand* b, ParameterSlider* slider)
+EQPopup* EQPopup::showFor (EQSceneBand* b, juce::Component* slider)
 {
     auto* window = CompPopup::getInstance();
     auto* current = dynamic_cast<EQPopup*> (window->getContent());

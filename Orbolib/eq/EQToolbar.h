@@ -77,13 +77,13 @@ private:
 class EQPopup : public juce::Component
 {
 public:
-    EQPopup (EQSceneBand* band, ParameterSlider* opener);
+    EQPopup (EQSceneBand* band, juce::Component* opener);
     ~EQPopup() override;
 
     void resized() override;
 
-    /** The popup of the shared window for the band at the slider; without a band only the current one. */
-    static EQPopup* showFor (EQSceneBand* band, ParameterSlider* slider);
+    /** The popup of the shared window for the band at the anchor; without a band only the current one. */
+    static EQPopup* showFor (EQSceneBand* band, juce::Component* anchor);
 
     /** Hides the shared window after the time, at once for 0. */
     static void hide (int milliseconds);

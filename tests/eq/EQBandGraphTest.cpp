@@ -231,6 +231,9 @@ TEST_F (GraphFixture, aDoubleClickAddsTheBandOfItsPlaceInAddBandAndSelectsIt)
         ASSERT_NE (added, nullptr);
         EXPECT_EQ (added->getLimitedBandType(), c.type) << c.at.toString();
         EXPECT_NEAR (added->getGain().getValue(), c.gain, 0.01) << c.at.toString();
+        // The frequency under the click, in the display's scale (the band's own range may differ).
+        const double hz = own->getScene().positionToFrequency (c.at.x / 400.0);
+        EXPECT_NEAR (added->getFrequency().getFrequency() / hz, 1.0, 1e-6) << c.at.toString();
         EXPECT_EQ (panel.history.getUndoDescription(), "add band");
         EXPECT_TRUE (own->getScene().getSelection().isSelected (added));
         EXPECT_EQ (own->getScene().getSelection().getNumSelected(), 1);

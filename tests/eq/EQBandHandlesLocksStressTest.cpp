@@ -9,21 +9,6 @@ using namespace eqhandles;
 
 namespace
 {
-/** Whether another thread finds the lock taken now. */
-bool heldElsewhere (juce::CriticalSection& lock)
-{
-    bool entered = false;
-    std::thread probe (
-        [&]
-        {
-            entered = lock.tryEnter();
-            if (entered)
-                lock.exit();
-        });
-    probe.join();
-    return !entered;
-}
-
 /** At each change of a band list or a parameter: which of the two locks were held. */
 struct Witness : public ListListener, public ParameterListener
 {
@@ -36,8 +21,8 @@ struct Witness : public ListListener, public ParameterListener
     void check()
     {
         ++changes;
-        instanceHeld += heldElsewhere (instance) ? 1 : 0;
-        panelHeld += heldElsewhere (panel) ? 1 : 0;
+        instanceHeld += isLockHeldElsewhere (instance) ? 1 : 0;
+        panelHeld += isLockHeldElsewhere (panel) ? 1 : 0;
     }
     void itemAdded (List*, ListItem*) override { check(); }
     void itemRemoved (List*, ListItem*) override {}
@@ -45,35 +30,6 @@ struct Witness : public ListListener, public ParameterListener
 
     juce::CriticalSection &instance, &panel;
     int changes = 0, instanceHeld = 0, panelHeld = 0;
-};
-
-/** Blocks of an instance on their own thread, as another plug-in's audio thread runs them. */
-struct AudioThread
-{
-    explicit AudioThread (EQScenes& i)
-        : thread (
-              [this, &i]
-              {
-                  for (int k = 0; !stop.load(); ++k)
-                  {
-                      auto block = eqtest::sineBlock (256, 0.03, 0.4, 256 * k);
-                      i.processDoubleBlock (block);
-                      finite.store (finite.load() && eqtest::allFinite (block));
-                      blocks.fetch_add (1);
-                  }
-              })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop.store (true);
-        thread.join();
-    }
-
-    std::atomic<bool> stop{false}, finite{true};
-    std::atomic<int> blocks{0};
-    std::thread thread;
 };
 
 struct HandleLocksFixture : public ::testing::Test, public PaneSetup
@@ -98,7 +54,7 @@ TEST_F (HandleLocksFixture, copyToHoldsTheTargetsLockOnlyAroundTheAdditionAndNon
         {
             ++menus;
             // While the instance's blocks run its lock is theirs to hold.
-            if ((!audioRuns && heldElsewhere (other.getLock())) || heldElsewhere (panel.lock))
+            if ((!audioRuns && isLockHeldElsewhere (other.getLock())) || isLockHeldElsewhere (panel.lock))
                 ++menusUnderLock;
             return 1000 + otherIndex;
         });
@@ -121,14 +77,13 @@ TEST_F (HandleLocksFixture, copyToHoldsTheTargetsLockOnlyAroundTheAdditionAndNon
     EXPECT_EQ (witness.changes, 4);
     EXPECT_EQ (witness.instanceHeld, 4);
     EXPECT_EQ (witness.panelHeld, 0) << "one instance's locks at a time";
-    EXPECT_FALSE (heldElsewhere (other.getLock()));
+    EXPECT_FALSE (isLockHeldElsewhere (other.getLock()));
 
     {
         AudioThread audio (other);
         audioRuns = true;
         copyRounds (8);
-        const int now = audio.blocks.load();
-        ASSERT_TRUE (pumpUntil ([&] { return audio.blocks.load() > now + 2; }, 20000)) << "blocks go on";
+        ASSERT_TRUE (audio.runsOn (2)) << "blocks go on";
         EXPECT_TRUE (audio.finite.load());
     }
     other.getScene().showTypeMenu = nullptr;
@@ -186,8 +141,7 @@ TEST_F (HandleLocksFixture, dragsChangeEachBandUnderItsOwnInstancesLocksWhileIts
 
         AudioThread audio (*c.instance);
         drags (6);
-        const int now = audio.blocks.load();
-        ASSERT_TRUE (pumpUntil ([&] { return audio.blocks.load() > now + 2; }, 20000)) << "blocks go on";
+        ASSERT_TRUE (audio.runsOn (2)) << "blocks go on";
         EXPECT_TRUE (audio.finite.load());
     }
 }

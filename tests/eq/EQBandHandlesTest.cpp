@@ -532,7 +532,7 @@ TEST_F (HandlesFixture, aRightClickOffersTheTypesAndAddsTheChosenOneInOneUndoabl
 
     int entries = 0;
     int answer = 10; // "notch"
-    ScopedHookAnswer<std::function<int (juce::PopupMenu&)>> hook (EQBandGraphDotPaneNew::menuHook,
+    ScopedHookAnswer<std::function<int (juce::PopupMenu&)>> hook (EQBandGraphDotPane::menuHook,
                                                                   [&] (juce::PopupMenu& menu)
                                                                   {
                                                                       entries =
@@ -571,4 +571,31 @@ TEST_F (HandlesFixture, thePaneAndItsHandlesPaintAndTakeClicksAfterTheirInstance
     snapshot (*handle);
     HandlerGesture (*handle).click ({15.0f, 15.0f});
     pumpMessages (10);
+}
+
+TEST_F (HandlesFixture, hoverHighlightsTheBandAndShowsItsValuePopupOnlyWhenAsked)
+{
+    auto& a = bandAt (0.3, 0.0);
+    auto& b = bandAt (0.6, 0.0);
+    {
+        DesktopGesture g (panel);
+        g.moveTo (*pane, centreOf (a));
+        EXPECT_TRUE (a.isHighlighted());
+        EXPECT_EQ (EQPopup::showFor (nullptr, nullptr), nullptr) << "\"showPopUps\" is off";
+        g.moveTo (*pane, {5, 395});
+        EXPECT_FALSE (a.isHighlighted());
+
+        own->getShowPopUps().setValue (1.0);
+        g.moveTo (*pane, centreOf (b));
+        auto* popup = EQPopup::showFor (nullptr, nullptr);
+        ASSERT_NE (popup, nullptr);
+        EXPECT_EQ (popup->getBand(), &b);
+        g.moveTo (*pane, {5, 395});
+    }
+    // The handle of the shown band goes: its popup goes with it.
+    b.removeToTrash (nullptr);
+    pumpMessages (10);
+    EXPECT_EQ (handleOf (b), nullptr);
+    EXPECT_FALSE (b.isHighlighted());
+    CompPopup::closeAfter (0);
 }

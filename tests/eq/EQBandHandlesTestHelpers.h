@@ -3,7 +3,7 @@
 #include "EQEditorTestHelpers.h"
 
 #include "Orbolib/eq/EQBandGUIGraphic.h"
-#include "Orbolib/eq/EQBandGraphDotPaneNew.h"
+#include "Orbolib/eq/EQBandGraphDotPane.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ struct PaneSetup : public EditorSetup
     void makePane (EQScenes* editorInstance)
     {
         pane.reset();
-        pane = std::make_unique<EQBandGraphDotPaneNew> (&editorInstance->getScene(), editorInstance);
+        pane = std::make_unique<EQBandGraphDotPane> (&editorInstance->getScene(), editorInstance);
         panel.addAndMakeVisible (*pane);
         pane->setBounds (0, 0, 600, 400);
         pumpMessages (10);
@@ -60,6 +60,6 @@ struct PaneSetup : public EditorSetup
         pumpMessages (5);
     }
 
-    std::unique_ptr<EQBandGraphDotPaneNew> pane;
+    std::unique_ptr<EQBandGraphDotPane> pane;
 };
 } // namespace eqhandles

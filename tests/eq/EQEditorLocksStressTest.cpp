@@ -63,42 +63,6 @@ struct InstanceLockWitness : public ListListener, public ParameterListener
     int locked = 0, unlocked = 0;
 };
 
-/** Blocks of an instance on their own thread, as another plug-in's audio thread runs them. */
-struct AudioThread
-{
-    explicit AudioThread (EQScenes& i)
-        : thread (
-              [this, &i]
-              {
-                  SSE2Buffer block;
-                  for (int k = 0; !stop.load(); ++k)
-                  {
-                      block = eqtest::sineBlock (256, 0.03, 0.4, 256 * k);
-                      i.processDoubleBlock (block);
-                      finite.store (finite.load() && eqtest::allFinite (block));
-                      blocks.fetch_add (1);
-                  }
-              })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop.store (true);
-        thread.join();
-    }
-
-    bool runsOn (int more)
-    {
-        const int target = blocks.load() + more;
-        return pumpUntil ([&] { return blocks.load() >= target; }, 20000);
-    }
-
-    std::atomic<bool> stop{false}, finite{true};
-    std::atomic<int> blocks{0};
-    std::thread thread;
-};
-
 struct LocksFixture : public ::testing::Test, public ToolbarSetup
 {
 };

@@ -11,7 +11,9 @@
 #include "Orbolib/gui/CompPopup.h"
 #include "Orbolib/gui/WidgetKit.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace eqeditor
 {
@@ -102,6 +104,42 @@ struct ToolbarSetup : public EditorSetup
     EQProduct* product = nullptr;
     std::unique_ptr<EQToolbar> toolbar;
     std::unique_ptr<EQScenesGUI> editor;
+};
+
+/** Blocks of an instance on their own thread, as another plug-in's audio thread runs them. */
+struct AudioThread
+{
+    explicit AudioThread (EQScenes& i)
+        : thread (
+              [this, &i]
+              {
+                  SSE2Buffer block;
+                  for (int k = 0; !stop.load(); ++k)
+                  {
+                      block = eqtest::sineBlock (256, 0.03, 0.4, 256 * k);
+                      i.processDoubleBlock (block);
+                      finite.store (finite.load() && eqtest::allFinite (block));
+                      blocks.fetch_add (1);
+                  }
+              })
+    {
+    }
+
+    ~AudioThread()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    bool runsOn (int more)
+    {
+        const int target = blocks.load() + more;
+        return pumpUntil ([&] { return blocks.load() >= target; }, 20000);
+    }
+
+    std::atomic<bool> stop{false}, finite{true};
+    std::atomic<int> blocks{0};
+    std::thread thread;
 };
 
 /** A mouse event on the component, at a point of it, with the modifiers. */

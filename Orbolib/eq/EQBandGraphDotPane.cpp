@@ -1,4 +1,4 @@
-#include "EQBandGraphDotPaneNew.h"
+#include "EQBandGraphDotPane.h"
 
 #include "EQInstanceEdit.h"
 #include "EQScene.h"
@@ -9,9 +9,9 @@
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/fx/BiquadPeakEQCoeffs.h"
 
-std::function<int (juce::PopupMenu&)> EQBandGraphDotPaneNew::menuHook;
+std::function<int (juce::PopupMenu&)> EQBandGraphDotPane::menuHook;
 
-EQBandGraphDotPaneNew::EQBandGraphDotPaneNew (EQScene* s, EQScenes* i)
+EQBandGraphDotPane::EQBandGraphDotPane (EQScene* s, EQScenes* i)
     : scene (s)
     , instance (i != nullptr ? i : (s != nullptr ? s->getOwner() : nullptr))
 {
@@ -32,7 +32,7 @@ EQBandGraphDotPaneNew::EQBandGraphDotPaneNew (EQScene* s, EQScenes* i)
     changeListenerCallback (nullptr);
 }
 
-EQBandGraphDotPaneNew::~EQBandGraphDotPaneNew()
+EQBandGraphDotPane::~EQBandGraphDotPane()
 {
     if (auto* s = scene.get())
         s->removeChangeListener (this);
@@ -44,20 +44,20 @@ EQBandGraphDotPaneNew::~EQBandGraphDotPaneNew()
         handles.remove (i);
 }
 
-ListReadInterface* EQBandGraphDotPaneNew::getReader() const
+ListReadInterface* EQBandGraphDotPane::getReader() const
 {
     if (auto* i = instance.get())
         return &i->getReferences().getBandReader();
     return nullptr;
 }
 
-juce::PopupMenu EQBandGraphDotPaneNew::buildAddMenu()
+juce::PopupMenu EQBandGraphDotPane::buildAddMenu()
 {
     return BiquadPeakEQCoeffs::buildBandTypeMenu();
 }
 
 //==============================================================================
-bool EQBandGraphDotPaneNew::handlesMatchReader() const
+bool EQBandGraphDotPane::handlesMatchReader() const
 {
     auto* reader = getReader();
     const int n = reader != nullptr ? reader->size() : 0;
@@ -72,7 +72,7 @@ bool EQBandGraphDotPaneNew::handlesMatchReader() const
     return true;
 }
 
-void EQBandGraphDotPaneNew::changeListenerCallback (juce::ChangeBroadcaster*)
+void EQBandGraphDotPane::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // Other messages (the legacy audition changes the scene gain mid-drag) keep the handles, and
     // with them the running gesture.
@@ -86,7 +86,7 @@ void EQBandGraphDotPaneNew::changeListenerCallback (juce::ChangeBroadcaster*)
     rebuildHandles();
 }
 
-void EQBandGraphDotPaneNew::rebuildHandles()
+void EQBandGraphDotPane::rebuildHandles()
 {
     for (int i = handles.size(); --i >= 0;)
         handles.remove (i);
@@ -108,23 +108,23 @@ void EQBandGraphDotPaneNew::rebuildHandles()
     repaint();
 }
 
-void EQBandGraphDotPaneNew::resized()
+void EQBandGraphDotPane::resized()
 {
     addArea->setBounds (getLocalBounds());
 }
 
 //==============================================================================
-void EQBandGraphDotPaneNew::mouseDown (const juce::MouseEvent& e)
+void EQBandGraphDotPane::mouseDown (const juce::MouseEvent& e)
 {
     lasso.beginLasso (e.getEventRelativeTo (this), this);
 }
 
-void EQBandGraphDotPaneNew::mouseDrag (const juce::MouseEvent& e)
+void EQBandGraphDotPane::mouseDrag (const juce::MouseEvent& e)
 {
     lasso.dragLasso (e.getEventRelativeTo (this));
 }
 
-void EQBandGraphDotPaneNew::mouseUp (const juce::MouseEvent& e)
+void EQBandGraphDotPane::mouseUp (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this);
     const bool click = p.getDistanceFromDragStart() == 0;
@@ -150,7 +150,7 @@ void EQBandGraphDotPaneNew::mouseUp (const juce::MouseEvent& e)
     lasso.endLasso();
 }
 
-void EQBandGraphDotPaneNew::applyAddMenu (int result, juce::Point<int> point)
+void EQBandGraphDotPane::applyAddMenu (int result, juce::Point<int> point)
 {
     const int type = BiquadPeakEQCoeffs::bandTypeFromMenuResult (result);
     auto* own = instance.get();
@@ -170,8 +170,8 @@ void EQBandGraphDotPaneNew::applyAddMenu (int result, juce::Point<int> point)
 }
 
 //==============================================================================
-void EQBandGraphDotPaneNew::findLassoItemsInArea (juce::Array<ListItem*>& results,
-                                                  const juce::Rectangle<int>& area)
+void EQBandGraphDotPane::findLassoItemsInArea (juce::Array<ListItem*>& results,
+                                               const juce::Rectangle<int>& area)
 {
     for (int i = handles.size(); --i >= 0;)
     {
@@ -187,7 +187,7 @@ void EQBandGraphDotPaneNew::findLassoItemsInArea (juce::Array<ListItem*>& result
     }
 }
 
-juce::SelectedItemSet<ListItem*>& EQBandGraphDotPaneNew::getLassoSelection()
+juce::SelectedItemSet<ListItem*>& EQBandGraphDotPane::getLassoSelection()
 {
     if (auto* reader = getReader())
         return reader->getSelection();
