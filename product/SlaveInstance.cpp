@@ -1,5 +1,6 @@
 #include "product/SlaveInstance.h"
 
+#include "product/PreviewPadGrid.h"
 #include "product/VornStandalone.h"
 
 #include "instrument/Layer.h"
@@ -216,10 +217,11 @@ juce::Component* SlaveInstance::createUI()
 {
     ensureSharedProduct (nullptr);
 
-    // Stands in for the preview pad grid of the shared product.
-    auto* placeholder = new juce::Component ("previewPadGrid");
-    placeholder->setSize (200, 200);
-    return placeholder;
+    auto* shared = getSharedProduct();
+    if (shared == nullptr)
+        return nullptr;
+
+    return new PreviewPadGrid (shared->getInstrument().getPadGrid(), this);
 }
 
 bool SlaveInstance::canHandleTaggedItem (TaggedItemBase& item)

@@ -69,7 +69,8 @@ public:
     bool renderPreviews (float* const* channels, int numChannels, int numSamples) noexcept;
 
     //==============================================================================
-    /** Ensures the shared product and returns a placeholder for its preview pad grid. */
+    /** Ensures the shared product and returns a new preview pad grid on its grid (the caller owns
+        it); null when the shared product could not be made. */
     juce::Component* createUI() override;
 
     /** "VornPad", "SoundSetup" or "Vorn", compared case-sensitively. */

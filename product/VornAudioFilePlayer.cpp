@@ -1,4 +1,5 @@
 #include "product/VornAudioFilePlayer.h"
+#include "product/VornAudioFilePlayerGUI.h"
 #include "product/VornStandalone.h"
 
 VornAudioFilePlayer::VornAudioFilePlayer (VornStandalone* p)
@@ -11,4 +12,13 @@ VornAudioFilePlayer::~VornAudioFilePlayer() = default;
 VornStandalone* VornAudioFilePlayer::getProduct() const
 {
     return product.get();
+}
+
+juce::Component* VornAudioFilePlayer::createUI()
+{
+    auto* p = product.get();
+    if (p == nullptr || p->getSortelle() == nullptr)
+        return nullptr;
+
+    return new VornAudioFilePlayerGUI (*p);
 }

@@ -15,8 +15,8 @@ public:
     /** Null once the product is gone. */
     VornStandalone* getProduct() const;
 
-    /** The player's strip with the bus chooser comes with the browser panel; none until then. */
-    juce::Component* createUI() override { return nullptr; }
+    /** A new strip with the bus chooser, owned by the caller; null once the product is gone. */
+    juce::Component* createUI() override;
 
 private:
     juce::WeakReference<VornStandalone> product;

@@ -2,8 +2,10 @@
 
 #include "product/EffectRegistry.h"
 #include "product/SlaveInstance.h"
+#include "product/Vorn3ColLayout.h"
 #include "product/VornAudioFilePlayer.h"
 #include "product/VornItemTypes.h"
+#include "product/VornToolbar.h"
 
 #include "instrument/SamplerResources.h"
 #include "instrument/VornPad.h"
@@ -65,6 +67,10 @@ public:
     void prepareAtProcessingRate (int blockSize, double rate) { SamplerInstrumentModule::prepare (blockSize, rate); }
 
     int computeLatency() override { return product.updateLatency(); }
+
+    /** A preview product's pads are shown only in the browser's preview grid. */
+    bool isPreviewInstrument() const override { return product.isSlave(); }
+
     int computePredelayLatency() { return SamplerInstrument::computeLatency(); }
     void storeInstrumentLatency (int samples) noexcept { storeLatency (samples); }
 
@@ -560,6 +566,19 @@ juce::String VornStandalone::getSettingsTitle() const
 }
 
 //==============================================================================
+juce::Component* VornStandalone::createMainComponent()
+{
+    return new Vorn3ColLayout (*this);
+}
+
+FrameToolbar* VornStandalone::createToolbar()
+{
+    if (getFrame() == nullptr)
+        return nullptr;
+
+    return new VornToolbar (*this);
+}
+
 bool VornStandalone::isBrowserVisible() const
 {
     return instrument->getLayoutState().browserVisible;

@@ -60,6 +60,12 @@ public:
 
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
 
+    /** A new three-column layout on this product, owned by the caller. */
+    juce::Component* createMainComponent() override;
+
+    /** A new product toolbar, owned by the caller; null when the frame is gone. */
+    FrameToolbar* createToolbar() override;
+
     /** The product's section, then the browser's own one when there is a browser. */
     void addPropertiesTo (juce::PropertyPanel& panel) override;
 

@@ -30,6 +30,12 @@ AnalyserSetupGUI::AnalyserSetupGUI (AnalyserSettings* s)
 AnalyserSetupGUI::~AnalyserSetupGUI()
 {
     removeMouseListener (this);
+
+    // The sliders in reverse order of construction, before the settings they show are let go.
+    releaseSlider = nullptr;
+    while (!sliders.empty())
+        sliders.pop_back();
+    settings = nullptr;
 }
 
 juce::Array<ToolbarSlider*> AnalyserSetupGUI::getSliders() const

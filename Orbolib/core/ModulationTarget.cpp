@@ -10,6 +10,27 @@
 #include "OrboHistory.h"
 #include "XmlElementFunctions.h"
 
+namespace
+{
+/**
+    A connection edit from a menu. With a locker (a target of another plug-in's element), the list's
+    own processing lock (its frame's, which its blocks take outside the element's) and then the
+    locker; else the lock found from the component.
+*/
+void runConnectionEdit (ModulationList* list, const EditLocker& locker, const juce::Component* component,
+                        const std::function<void()>& edit)
+{
+    if (locker && list != nullptr)
+    {
+        const juce::ScopedLock sl (list->getProcessingLock());
+        locker (edit);
+        return;
+    }
+
+    runEditLocked (locker, component, edit);
+}
+} // namespace
+
 ModulationTarget::ModulationTarget()
 {
     voiceCapable = true;
@@ -322,7 +343,8 @@ void ModulationTarget::addModulationMenuItems (juce::PopupMenu& menu, int target
     }
 }
 
-bool ModulationTarget::handleModulationMenuResult (int chosen, juce::Component* component, int targetIndex)
+bool ModulationTarget::handleModulationMenuResult (int chosen, juce::Component* component, int targetIndex,
+                                                   const EditLocker& locker)
 {
     if (chosen < MenuIds::firstSource || chosen >= MenuIds::callerAgain)
         return false;
@@ -331,19 +353,19 @@ bool ModulationTarget::handleModulationMenuResult (int chosen, juce::Component* 
     {
         const int listIndex = chosen / MenuIds::listStep - 1;
         if (auto* list = sourceLists[listIndex])
-            connectFromMenu (*list, chosen % MenuIds::listStep, component, targetIndex);
+            connectFromMenu (*list, chosen % MenuIds::listStep, component, targetIndex, locker);
     }
     else if (getModulationList() != nullptr)
     {
         if (auto* factory = factories[chosen / MenuIds::factoryStep - 1])
-            createFromMenu (*factory, chosen % MenuIds::factoryStep, component, targetIndex);
+            createFromMenu (*factory, chosen % MenuIds::factoryStep, component, targetIndex, locker);
     }
 
     return true;
 }
 
 void ModulationTarget::connectFromMenu (ModulationSourceList& list, int sourceIndex,
-                                        juce::Component* component, int targetIndex)
+                                        juce::Component* component, int targetIndex, const EditLocker& locker)
 {
     auto* source = list.getSource (sourceIndex);
     if (source == nullptr)
@@ -353,17 +375,15 @@ void ModulationTarget::connectFromMenu (ModulationSourceList& list, int sourceIn
     if (auto* existing = findConnection (source, targetIndex))
     {
         auto* history = beginTransaction ("remove modulation", component);
-        const juce::ScopedLock sl (findLock (component));
-        existing->removeToTrash (history);
+        runConnectionEdit (getModulationList(), locker, component,
+                           [&] { existing->removeToTrash (history); });
         return;
     }
 
     auto* history = beginTransaction ("add modulation", component);
     ModulationConnection* made = nullptr;
-    {
-        const juce::ScopedLock sl (findLock (component));
-        made = createConnection (source, targetIndex, history);
-    }
+    runConnectionEdit (getModulationList(), locker, component,
+                       [&] { made = createConnection (source, targetIndex, history); });
 
     if (made != nullptr)
         connectedFromMenu();
@@ -372,7 +392,7 @@ void ModulationTarget::connectFromMenu (ModulationSourceList& list, int sourceIn
 }
 
 void ModulationTarget::createFromMenu (ModulationSourceFactory& factory, int choice,
-                                       juce::Component* component, int targetIndex)
+                                       juce::Component* component, int targetIndex, const EditLocker& locker)
 {
     // Held weakly: the factory may ask the user which kind to make, and meanwhile the editor,
     // this target or the editor's history can go.
@@ -397,24 +417,35 @@ void ModulationTarget::createFromMenu (ModulationSourceFactory& factory, int cho
 
     source->setOwned (true);
 
-    ModulationConnection* made = nullptr;
+    // Taking the source back changes the list audio walks, so it happens under the lock too;
+    // without a history nothing else would take it back.
+    auto takeBack = [&]
     {
-        const juce::ScopedLock sl (findLock (component));
-        made = createConnection (source, targetIndex, history.get());
-
-        // Taking the source back changes the list audio walks, so it happens under the lock too;
-        // without a history nothing else would take it back.
-        if (made == nullptr)
+        if (auto* h = history.get())
+            h->undoCurrentTransactionOnly();
+        else
         {
-            if (auto* h = history.get())
-                h->undoCurrentTransactionOnly();
-            else
-            {
-                source->moveToList (nullptr, -1, nullptr);
-                DeferredDeleter::deleteWhenUnused (source);
-            }
+            source->moveToList (nullptr, -1, nullptr);
+            DeferredDeleter::deleteWhenUnused (source);
         }
-    }
+    };
+
+    ModulationConnection* made = nullptr;
+    bool connecting = false;
+    runConnectionEdit (getModulationList(), locker, component,
+                       [&]
+                       {
+                           connecting = true;
+                           made = createConnection (source, targetIndex, history.get());
+                           if (made == nullptr)
+                               takeBack();
+                       });
+
+    // A locker whose object went meanwhile runs nothing: the source still goes back, under the
+    // lock its list is walked under.
+    if (!connecting)
+        runConnectionEdit (
+            getModulationList(), [] (const std::function<void()>& edit) { edit(); }, component, takeBack);
 
     if (made != nullptr)
         connectedFromMenu();

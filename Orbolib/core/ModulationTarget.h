@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditLocker.h"
 #include "ModulationConnectionArray.h"
 #include "ModulationInfo.h"
 #include "ModulationNode.h"
@@ -104,10 +105,13 @@ public:
         Applies a result of a menu that addModulationMenuItems filled: an existing source is
         connected at the index, or disconnected when it is connected there already; a factory's
         source is made and connected. Answers whether the id was the modulation part's; the
-        caller's ids are ignored. Connections change under the processing lock found from the
-        component, in one "add modulation" or "remove modulation" step of its history.
+        caller's ids are ignored. Connections change under the locker when one is given (a target
+        of another plug-in's element changes under that element's locks, inside its modulation
+        list's processing lock), else under the processing lock found from the component, in one
+        "add modulation" or "remove modulation" step of its history.
     */
-    bool handleModulationMenuResult (int chosen, juce::Component* component, int targetIndex);
+    bool handleModulationMenuResult (int chosen, juce::Component* component, int targetIndex,
+                                     const EditLocker& locker = {});
 
     /** The modulation list when it accepts the source for this target, else null. */
     ModulationList* listIfCanConnect (ModulationSource* source) const;
@@ -142,9 +146,9 @@ private:
     friend class ModulationConnection;
 
     void connectFromMenu (ModulationSourceList& list, int sourceIndex, juce::Component* component,
-                          int targetIndex);
+                          int targetIndex, const EditLocker& locker);
     void createFromMenu (ModulationSourceFactory& factory, int choice, juce::Component* component,
-                         int targetIndex);
+                         int targetIndex, const EditLocker& locker);
 
     /** The change after a connection was made from the menu: the list shows this target's connections. */
     void connectedFromMenu();

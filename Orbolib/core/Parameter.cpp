@@ -419,7 +419,7 @@ juce::PopupMenu Parameter::createPopupMenu (ParameterControl& control)
 void Parameter::handlePopupMenuResult (ParameterControl& control, int result)
 {
     if (handleModulationMenuResult (result, dynamic_cast<juce::Component*> (&control),
-                                    control.getModulationTargetIndex()))
+                                    control.getModulationTargetIndex(), control.getEditLockerFor (*this)))
         return;
 
     auto* option = options[popupOptionIndex (result)];

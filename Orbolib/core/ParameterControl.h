@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditLocker.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Parameter;
@@ -30,6 +32,9 @@ public:
 
     /** Shows the menu synchronously at the control and answers the chosen id (0 for none). */
     virtual int runPopupMenu (juce::PopupMenu& menu) = 0;
+
+    /** What the control's edits of the parameter run under (empty: the lock found from the control). */
+    virtual EditLocker getEditLockerFor (Parameter&) { return {}; }
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (ParameterControl)

@@ -18,5 +18,6 @@ void PropertySource::addPropertiesTo (juce::PropertyPanel& panel)
             child->setOpaque (false);
     }
 
-    panel.addSection (name, comps, true);
+    // A panel section needs a title (an unnamed instrument gives none): the default then.
+    panel.addSection (name.isNotEmpty() ? name : PropertySource::getPropertySectionName(), comps, true);
 }

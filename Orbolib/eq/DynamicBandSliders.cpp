@@ -49,8 +49,9 @@ void DynamicBandThresholdSlider::applyMenu (int result)
         return;
     }
 
+    // Another instance's band connects under that instance's locks, as its values change.
     if (auto* main = getMainParameter())
-        main->handleModulationMenuResult (result, this, -1);
+        main->handleModulationMenuResult (result, this, -1, getEditLockerFor (*main));
 }
 
 void DynamicBandThresholdSlider::mouseUp (const juce::MouseEvent& e)
@@ -82,7 +83,7 @@ void DynamicBandRatioSlider::buildMenu (juce::PopupMenu& menu)
 void DynamicBandRatioSlider::applyMenu (int result)
 {
     if (auto* main = getMainParameter())
-        main->handleModulationMenuResult (result, this, 0);
+        main->handleModulationMenuResult (result, this, 0, getEditLockerFor (*main));
 }
 
 void DynamicBandRatioSlider::mouseUp (const juce::MouseEvent& e)

@@ -3,6 +3,7 @@
 
 #include "EQScene.h"
 #include "EQScenes.h"
+#include "EQScenesChildren.h"
 
 #include "Orbolib/core/HistorySource.h"
 #include "Orbolib/core/OrboHistory.h"
@@ -84,8 +85,15 @@ void EQAddAreaPane::mouseDoubleClick (const juce::MouseEvent& e)
     // addBand asks Ctrl's type menu first and takes the scene's instance locks around the move only.
     auto* history = beginTransaction ("add band", this);
     // The scene's addBand takes the frequency in Hz.
+    const juce::Component::SafePointer<EQAddAreaPane> alive (this);
     auto* band = s->addBand (history, type, s->positionToFrequency (x), gain);
+    // Ctrl's type menu runs a modal loop, in which the graph may have replaced its panes.
+    if (alive == nullptr)
+        return;
 
-    if (band != nullptr)
-        s->getSelection().addToSelectionBasedOnModifiers (band, e.mods);
+    // The band selection is the editor's edited bands' one, which the handles, rows and band
+    // editor show; the scene's own list selection is shown by none of them.
+    auto* editor = instance != nullptr ? instance.get() : s->getOwner();
+    if (band != nullptr && editor != nullptr)
+        editor->getReferences().getBandReader().getSelection().addToSelectionBasedOnModifiers (band, e.mods);
 }

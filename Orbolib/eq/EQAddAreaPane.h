@@ -24,7 +24,8 @@ public:
 
     void resized() override;
 
-    /** "add band": the band at the click, selected by the event's modifiers. Left button only. */
+    /** "add band": the band at the click, put in the editor's band selection by the event's
+        modifiers. Left button only. */
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
     /** The band type the event's position and Alt ask for, or -1. */

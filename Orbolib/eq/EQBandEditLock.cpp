@@ -2,20 +2,19 @@
 
 #include "EQInstanceEdit.h"
 #include "EQSceneBand.h"
-#include "EQScenes.h"
-
-#include "Orbolib/core/LockSource.h"
+#include "EQScenesGUI.h"
 
 void performBandEdit (EQSceneBand* band, const juce::Component* view, const std::function<void()>& edit)
 {
-    if (auto* instance = instanceOfBand (band))
-    {
-        instance->performLocked (edit);
-        return;
-    }
+    auto* instance = instanceOfBand (band);
 
-    const juce::ScopedLock sl (findLock (view));
-    edit();
+    // Outside an EQ editor the band counts as the view's own, as for any other control.
+    const EQScenes* editorInstance = instance;
+    if (view != nullptr)
+        if (auto* editor = view->findParentComponentOfClass<EQScenesGUI>())
+            editorInstance = editor->getInstance();
+
+    performInstanceEdit (instance, editorInstance, view, edit);
 }
 
 EditLocker bandEditLocker (EQSceneBand& band, const juce::Component* view)

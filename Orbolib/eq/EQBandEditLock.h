@@ -9,9 +9,10 @@
 class EQSceneBand;
 
 /**
-    Runs an edit of a band under the locks of the instance that owns it (another plug-in's
-    instance has its own audio thread, which the lock found from the view does not guard); a band
-    without an instance changes under the lock found from the view. Message thread.
+    Runs an edit of a band as performInstanceEdit does for the band's instance: a band of the
+    editor's own instance (the EQ editor above the view, or any band outside an EQ editor) under
+    the lock found from the view and then its instance's locks, another instance's band only under
+    that instance's locks. Message thread.
 */
 void performBandEdit (EQSceneBand* band, const juce::Component* view, const std::function<void()>& edit);
 

@@ -12,6 +12,8 @@
 #include "Orbolib/core/UndoAbleMutoSoloChange.h"
 #include "Orbolib/gui/BriskoLook.h"
 
+#include <utility>
+
 EQBandEditorGUI::EQBandEditorGUI (EQSceneBand* b)
     : AudioItemComp (*b)
     , band (b)
@@ -50,7 +52,20 @@ EQBandEditorGUI::EQBandEditorGUI (EQSceneBand* b)
     overlay->setAlwaysOnTop (true);
     addAndMakeVisible (*overlay);
 
-    getMuteButton().setEditLocker (bandEditLocker (*b, this));
+    // The button toggles this band and delivers its click under this band's locks; the copies to
+    // the other selected bands follow once those are released, one instance's locks at a time.
+    getMuteButton().setEditLocker (
+        [this, locker = bandEditLocker (*b, this)] (const std::function<void()>& edit)
+        {
+            juce::Component::SafePointer<EQBandEditorGUI> self (this);
+            deliveringPowerClick = true;
+            locker (edit);
+            if (self == nullptr)
+                return;
+            deliveringPowerClick = false;
+            if (std::exchange (powerCopyPending, false))
+                copyPowerToSelection();
+        });
     getSoloButton().setEditLocker (bandEditLocker (*b, this));
 
     getDeleteButton().setTooltip (Translate::translate ("EQBand", "4"));
@@ -210,28 +225,40 @@ void EQBandEditorGUI::buttonClicked (juce::Button* button)
 
     if (button == &getMuteButton())
     {
-        const bool muted = b->isMuted();
-        auto* history = findHistory (button);
+        if (deliveringPowerClick)
+            powerCopyPending = true;
+        else
+            copyPowerToSelection();
+    }
+}
 
-        juce::Array<juce::WeakReference<EQSceneBand>> others;
-        for (auto* item : getSelection().getItemArray())
-            if (auto* o = dynamic_cast<EQSceneBand*> (item); o != nullptr && o != b)
-                others.add (o);
+void EQBandEditorGUI::copyPowerToSelection()
+{
+    auto* b = band.get();
+    if (b == nullptr)
+        return;
 
-        for (int n = others.size(); --n >= 0;)
-        {
-            auto* o = others.getReference (n).get();
-            if (o == nullptr)
-                continue;
-            performBandEdit (o, this,
-                             [o, muted, history]
-                             {
-                                 if (history != nullptr)
-                                     history->perform (new UndoAbleMutoSoloChange (*o, muted));
-                                 else
-                                     o->setMuted (muted);
-                             });
-        }
+    const bool muted = b->isMuted();
+    auto* history = findHistory (&getMuteButton());
+
+    juce::Array<juce::WeakReference<EQSceneBand>> others;
+    for (auto* item : getSelection().getItemArray())
+        if (auto* o = dynamic_cast<EQSceneBand*> (item); o != nullptr && o != b)
+            others.add (o);
+
+    for (int n = others.size(); --n >= 0;)
+    {
+        auto* o = others.getReference (n).get();
+        if (o == nullptr)
+            continue;
+        performBandEdit (o, this,
+                         [o, muted, history]
+                         {
+                             if (history != nullptr)
+                                 history->perform (new UndoAbleMutoSoloChange (*o, muted));
+                             else
+                                 o->setMuted (muted);
+                         });
     }
 }
 

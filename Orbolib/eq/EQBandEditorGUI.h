@@ -42,6 +42,9 @@ private:
     /** The selected bands, or this band alone while the selection holds none. */
     juce::Array<EQSceneBand*> getEditedBands() const;
 
+    /** Gives every other selected band this band's muted state, each under its own instance's locks. */
+    void copyPowerToSelection();
+
     juce::WeakReference<EQSceneBand> band;
     juce::WeakReference<EQScene> scene;
 
@@ -51,6 +54,9 @@ private:
     std::unique_ptr<ToolbarSlider> attack, release, bypassDynamics, range, linearPhase;
     std::unique_ptr<SideChainSourceChooser> sideChainChooser;
     std::unique_ptr<BevelOverlayComp> overlay;
+
+    // The power click is delivered under this band's locks; its copies wait until they are released.
+    bool deliveringPowerClick = false, powerCopyPending = false;
 
     // Which band each driven parameter belongs to, for its instance's locks.
     std::map<const Parameter*, juce::WeakReference<EQSceneBand>> parameterBands;

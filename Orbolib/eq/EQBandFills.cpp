@@ -94,6 +94,15 @@ void EQBandFill::changeListenerCallback (juce::ChangeBroadcaster*)
     repaint();
 }
 
+void EQBandFill::timerCallback()
+{
+    // "refreshRate" sends no band message: a changed rate is picked up here.
+    const auto interval = getRefreshInterval();
+    if (interval != getTimerInterval())
+        startTimer (interval);
+    repaint();
+}
+
 float EQBandFill::getOpacity() const
 {
     auto* b = getBand();

@@ -23,7 +23,7 @@ public:
     ~EQBandFill() override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void timerCallback() override { repaint(); }
+    void timerCallback() override;
     void paint (juce::Graphics& g) override;
     bool hitTest (int x, int y) override;
     void mouseEnter (const juce::MouseEvent& e) override;

@@ -11,6 +11,7 @@
 #include "Orbolib/core/HistorySource.h"
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/gui/BriskoLook.h"
+#include "Orbolib/gui/CompPopup.h"
 #include "Orbolib/gui/SVGIcon.h"
 
 #include <cmath>
@@ -69,6 +70,15 @@ void addOptionItems (juce::PopupMenu& menu, Parameter& parameter, int idBase,
     }
 }
 
+/** The band whose value popup shows now; asks without creating the popup window, which a
+    handle deleted late (at shut-down) must not bring back. */
+EQSceneBand* bandOfShownPopup()
+{
+    auto* window = CompPopup::getInstanceWithoutCreating();
+    auto* popup = window != nullptr ? dynamic_cast<EQPopup*> (window->getContent()) : nullptr;
+    return popup != nullptr ? popup->getBand() : nullptr;
+}
+
 enum MenuIds
 {
     removeId = 1,
@@ -116,7 +126,7 @@ EQBandGUIGraphic::EQBandGUIGraphic (EQSceneBand* b, EQBandGraphDotPane* p, EQSce
 EQBandGUIGraphic::~EQBandGUIGraphic()
 {
     // Deleted mid-gesture (its band left the edited bands): the audition ends as a release would.
-    if (gestureRunning && getBand() != nullptr)
+    if (gestureRunning)
         edit ([this] { auditionRelease(); });
 
     watcher.reset();
@@ -132,7 +142,7 @@ EQBandGUIGraphic::~EQBandGUIGraphic()
     if (auto* b = getBand())
     {
         b->setHighlighted (false);
-        if (auto* popup = EQPopup::showFor (nullptr, nullptr); popup != nullptr && popup->getBand() == b)
+        if (bandOfShownPopup() == b)
             EQPopup::hide (0);
     }
 }
@@ -383,17 +393,16 @@ void EQBandGUIGraphic::auditionRelease()
 {
     gestureRunning = false;
     const auto parts = auditionParts();
-    if (!parts.valid)
-        return;
     auto* b = parts.band;
     auto* s = parts.scene;
 
-    if (!parts.legacy)
+    // The listen band is the scene's: it is put away also when the band itself has gone.
+    if (s != nullptr && parts.owner != nullptr && !parts.owner->getMonitorLegacyMode().isOn())
     {
         s->getListen().setListenMode (-1);
         showListenBand (*s, false);
     }
-    else
+    else if (parts.valid)
     {
         b->setBandType (typeAtPress, nullptr);
         s->getGain().setValue (sceneGainAtPress);
@@ -497,16 +506,25 @@ void EQBandGUIGraphic::mouseUp (const juce::MouseEvent& e)
         if (receivedItself (e) && isSelected())
             forEachOtherHandle ([] (EQBandGUIGraphic& h) { return h.isSelected(); },
                                 [&] (EQBandGUIGraphic& h) { h.mouseUp (e.getEventRelativeTo (&h)); });
+        if (receivedItself (e))
+            endAlongAuditions();
         return;
     }
+
+    // A click's release goes to this handle alone, but its press went to every selected one.
+    if (receivedItself (e))
+        endAlongAuditions();
 
     if (e.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
         buildBandMenu (menu);
         // Shown with no lock held; the choice is acted on under the locks of what it changes.
+        const juce::Component::SafePointer<EQBandGUIGraphic> alive (this);
         const int result = menuHook ? menuHook (menu) : menu.show();
-        applyBandMenu (result);
+        // The modal loop may have rebuilt the pane, and this handle with it.
+        if (alive != nullptr)
+            applyBandMenu (result);
         return;
     }
 
@@ -524,6 +542,19 @@ void EQBandGUIGraphic::mouseUp (const juce::MouseEvent& e)
         if (auto* s = getScene())
             s->sendChangeMessage();
     }
+}
+
+void EQBandGUIGraphic::endAlongAuditions()
+{
+    forEachOtherHandle (
+        [this] (EQBandGUIGraphic& h)
+        {
+            for (auto& d : draggedAlong)
+                if (d.get() == h.getBand())
+                    return h.gestureRunning;
+            return false;
+        },
+        [] (EQBandGUIGraphic& h) { h.edit ([&h] { h.auditionRelease(); }); });
 }
 
 void EQBandGUIGraphic::mouseDoubleClick (const juce::MouseEvent& e)
@@ -581,7 +612,7 @@ void EQBandGUIGraphic::mouseExit (const juce::MouseEvent&)
         return;
 
     b->setHighlighted (false);
-    if (auto* popup = EQPopup::showFor (nullptr, nullptr); popup != nullptr && popup->getBand() == b)
+    if (bandOfShownPopup() == b)
         EQPopup::hide (1000);
 }
 

@@ -91,6 +91,8 @@ private:
     void auditionPress (bool keysHeld);
     void auditionDrag (bool keysHeld, double gainBefore, double frequencyBefore);
     void auditionRelease();
+    /** Ends the auditions of the handles pressed along that no release reached. */
+    void endAlongAuditions();
 
     juce::WeakReference<EQScenes> editorInstance;
     juce::WeakReference<EQSceneBand> band;

@@ -133,8 +133,11 @@ void EQBandGraphDotPane::mouseUp (const juce::MouseEvent& e)
     {
         lasso.endLasso();
         auto menu = buildAddMenu();
+        const juce::Component::SafePointer<EQBandGraphDotPane> alive (this);
         const int result = menuHook ? menuHook (menu) : menu.show();
-        applyAddMenu (result, p.getPosition());
+        // The graph replaces its pane when the curve selection changes, also during the menu.
+        if (alive != nullptr)
+            applyAddMenu (result, p.getPosition());
         return;
     }
 

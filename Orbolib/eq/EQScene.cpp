@@ -228,7 +228,13 @@ EQSceneBand* EQScene::addBand (juce::UndoManager* undoManager, int type, double 
     {
         juce::PopupMenu menu;
         fillTypeMenu (menu, *band);
-        applyTypeMenuChoice (showTypeMenu ? showTypeMenu (menu) : menu.show(), *band);
+        // The menu's loop may close the instance, and the scene with it.
+        juce::WeakReference<EQScene> self (this);
+        const int chosen = showTypeMenu ? showTypeMenu (menu) : menu.show();
+        if (self == nullptr)
+            return nullptr;
+        applyTypeMenuChoice (chosen, *band);
+        o = getOwner();
     }
     else
     {

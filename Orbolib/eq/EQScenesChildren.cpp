@@ -236,6 +236,14 @@ void EQScenesChildren::rebuildBandReader()
             bandReader.addReader (&o->getScene());
             listenToBandList (o->getScene());
         }
+
+    // Bands no longer read leave the band selection: their lists are not followed any more, so
+    // the selection's plain pointers would outlive them.
+    auto& selected = bandReader.getSelection();
+    const auto read = bandReader.getAllItems();
+    for (int i = selected.getNumSelected(); --i >= 0;)
+        if (auto* item = selected.getSelectedItem (i); !read.contains (item))
+            selected.deselect (item);
 }
 
 void EQScenesChildren::instanceLeaving (EQScenes& leaving)
@@ -247,6 +255,12 @@ void EQScenesChildren::instanceLeaving (EQScenes& leaving)
 
     listenedBandLists.removeAllInstancesOf (&bandList);
     bandReader.removeReader (&bandList);
+
+    // The band selection holds plain pointers: the leaving bands, removed ones too, leave it now.
+    auto& selection = bandReader.getSelection();
+    for (auto* list : {&bandList, static_cast<List*> (&leaving.getScene().getTrashList())})
+        for (int i = list->size(); --i >= 0;)
+            selection.deselect (list->getItem (i));
 
     // The owner's children are read by audio: the leaving one goes before its members do.
     if (auto* o = owner.get())
@@ -312,6 +326,10 @@ void EQScenesChildren::itemRemoved (List* list, ListItem* item)
         return;
     }
 
+    // A band out of the edited bands (removed, or moved) leaves the band selection, as it leaves
+    // its list's: a selection holds plain pointers.
+    if (item != nullptr && list->indexOf (item) < 0)
+        bandReader.getSelection().deselect (item);
     bandReader.sendChangeMessage();
 }
 

@@ -174,7 +174,8 @@ EQScenesGUI::EQScenesGUI (EQScenes* i)
     auto* bandListHolder = new BandListHolder (i);
     bandListHolder->setComponentID ("BandList");
     auto* masterGraph = new EQMasterGUI (i);
-    auto* master = new ReferenceGUI (i != nullptr ? i->getReferences().getOwnReference() : nullptr);
+    auto* own = i != nullptr ? i->getReferences().getOwnReference() : nullptr;
+    auto* master = own != nullptr ? static_cast<juce::Component*> (new ReferenceGUI (*own)) : new juce::Component();
     master->setInterceptsMouseClicks (false, true);
     master->setComponentID ("EQMasterUI");
     auto* pane = new ReferencesPane (i);

@@ -115,6 +115,9 @@ public:
     BandListHolder* getBandListHolder() const;
     juce::ResizableBorderComponent* getBorder() const { return border.get(); }
 
+    /** The instance this editor edits, or null once it is gone. */
+    EQScenes* getInstance() const { return instance.get(); }
+
 private:
     juce::WeakReference<EQScenes> instance;
     juce::Component::SafePointer<juce::Component> masterRow, selectedBand, graph, references, bandList;

@@ -244,7 +244,7 @@ void EQScenesInstanceReference::readXml (const juce::XmlElement* element, int xm
 
 juce::Component* EQScenesInstanceReference::createComponent()
 {
-    return new ReferenceGUI (this);
+    return new ReferenceGUI (*this);
 }
 
 juce::Component* EQScenesInstanceReference::createReferenceGUI()

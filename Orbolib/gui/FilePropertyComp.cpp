@@ -46,8 +46,15 @@ void FilePropertyComp::filenameComponentChanged (juce::FilenameComponent*)
 
     auto* r = receiver.get();
 
-    if (r == nullptr || !r->acceptsFile (f))
+    if (r == nullptr)
         return;
+
+    // A refused file must not stay on show as if it had been taken.
+    if (!r->acceptsFile (f))
+    {
+        chooser.setCurrentFile (r->getFile(), false, juce::dontSendNotification);
+        return;
+    }
 
     // Without a history the change applies at once and leaves no undo step.
     beginTransaction ("change file", &chooser);

@@ -199,6 +199,20 @@ void ParameterSlider::setUnderLock (Parameter& parameter, const std::function<vo
     runEditLocked (editLocker, this, [&] { change (parameter); });
 }
 
+EditLocker ParameterSlider::getEditLockerFor (Parameter& parameter)
+{
+    if (!parameterEditLocker)
+        return editLocker;
+
+    // Held weakly: a menu's action may outlive the parameter.
+    juce::WeakReference<Parameter> weak (&parameter);
+    return [locker = parameterEditLocker, weak] (const std::function<void()>& edit)
+    {
+        if (auto* p = weak.get())
+            locker (*p, edit);
+    };
+}
+
 void ParameterSlider::rememberStartAll()
 {
     for (auto* p : liveLastToFirst())

@@ -85,6 +85,8 @@ public:
     juce::Array<Parameter*> getControlledParameters() const override;
     int getModulationTargetIndex() const override { return modulationTargetIndex; }
     int runPopupMenu (juce::PopupMenu& menu) override;
+    /** The parameter locker bound to the parameter when one is set, else the edit locker. */
+    EditLocker getEditLockerFor (Parameter& parameter) override;
 
     /** Where the popup menu goes instead of the screen while set (tests answer it). */
     static std::function<int (juce::PopupMenu&)> menuHook;

@@ -83,6 +83,9 @@ public:
     int getCurrentRow() const noexcept { return currentRow; }
     juce::SelectedItemSet<TaggedItem*>& getSelectedItemSet() noexcept { return selectedItems; }
 
+    /** The browser model the results belong to. */
+    Sortelle& getSortelle() const noexcept { return sortelle; }
+
     /** The tag ids of the last search started, ascending. */
     juce::Array<int> getSearchTagIds() const { return tagIds; }
 

@@ -42,6 +42,30 @@ sqlite3* SQLLiteDB::openConnection (const juce::File& f, int* resultCode)
     return db;
 }
 
+int SQLLiteDB::readOneRow (const juce::File& f, const char* sql, const juce::Array<juce::var>& values,
+                           const std::function<void (sqlite3_stmt*)>& read)
+{
+    auto* db = openConnection (f);
+    if (db == nullptr)
+        return SQLITE_CANTOPEN;
+
+    sqlite3_stmt* statement = nullptr;
+    int step = SQLITE_ERROR;
+
+    if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK && statement != nullptr)
+    {
+        bindValues (statement, values);
+        step = sqlite3_step (statement);
+
+        if (step == SQLITE_ROW)
+            read (statement);
+    }
+
+    sqlite3_finalize (statement);
+    sqlite3_close (db);
+    return step;
+}
+
 SQLLiteDB::SQLLiteDB()
     : queryThread (std::make_unique<QueryThread> (*this))
 {

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -73,6 +74,12 @@ public:
 
     /** True when the statement compiles against the file's schema; nothing is stepped. */
     bool testQuery (const juce::String& sql);
+
+    /** Prepares the statement on a connection of its own, binds the values, steps once and hands
+        a row to the reader; answers the step's code (SQLITE_ROW, SQLITE_DONE for no row),
+        SQLITE_CANTOPEN or SQLITE_ERROR. Any thread. */
+    static int readOneRow (const juce::File& file, const char* sql, const juce::Array<juce::var>& values,
+                           const std::function<void (sqlite3_stmt*)>& read);
 
     /** SQLite's answer to preparing the statement on the main connection (SQLITE_OK, SQLITE_ERROR
         for a missing table or column, SQLITE_BUSY, SQLITE_NOTADB...); nothing is stepped. */

@@ -1,6 +1,5 @@
 #include "Sortelle.h"
 #include "DBResetButton.h"
-#include "DatabaseFileRow.h"
 #include "Results.h"
 #include "SQLLiteDB.h"
 #include "TagCollection.h"
@@ -9,9 +8,11 @@
 
 #include "Orbolib/audiodata/AudioFilePlayer.h"
 #include "Orbolib/core/DataFolders.h"
+#include "Orbolib/core/ErrorAlert.h"
 #include "Orbolib/core/HeldModifiers.h"
 #include "Orbolib/core/OrboHistory.h"
 #include "Orbolib/core/Translate.h"
+#include "Orbolib/gui/FilePropertyComp.h"
 #include "Orbolib/gui/ParameterPropertyComp.h"
 
 #include <sqlite3.h>
@@ -60,6 +61,34 @@ bool isEmptyOrBrowserDatabase (const juce::File& file)
 
     return true;
 }
+
+// The file the "db" row chooses: a new or empty file or another browser database, never another
+// program's database, whose tables the schema check would drop.
+class DatabaseChoice : public FileReciever
+{
+public:
+    explicit DatabaseChoice (SQLLiteDB& db)
+        : database (db)
+    {
+    }
+
+    bool acceptsFile (const juce::File& file) override
+    {
+        if (file != juce::File() && !file.isDirectory() && (!file.exists() || isEmptyOrBrowserDatabase (file)) &&
+            database.acceptsFile (file))
+            return true;
+
+        // A refusal the user would not see looks like a switch that silently failed.
+        ErrorAlert::show ("not a browser database: " + file.getFullPathName());
+        return false;
+    }
+
+    void receiveFile (const juce::File& file) override { database.receiveFile (file); }
+    juce::File getFile() const override { return database.getFile(); }
+
+private:
+    SQLLiteDB& database;
+};
 
 Sortelle::TagNamesAsker& currentAsker()
 {
@@ -119,6 +148,7 @@ Sortelle::Sortelle (const juce::File& databaseFile, std::unique_ptr<AudioFilePla
     tags = std::make_unique<TagCollection>();
     tagGrid = std::make_unique<TagGrit> (*this);
     database = std::make_unique<SQLLiteDB>();
+    databaseChoice = std::make_unique<DatabaseChoice> (*database);
     results = std::make_unique<Results> (*this);
     database->addClient (this);
 
@@ -182,6 +212,7 @@ Sortelle::~Sortelle()
 
     masterReference.clear();
     results.reset();
+    databaseChoice.reset();
     database.reset();
     tagGrid.reset();
     tags.reset();
@@ -472,7 +503,7 @@ juce::Array<juce::PropertyComponent*> Sortelle::getPropertyComponents()
 {
     return {new ParameterPropertyComp (tagGrid->getColsParameter()),
             new ParameterPropertyComp (tagGrid->getRowsParameter()), new DBResetButton (*this),
-            new DatabaseFileRow (*database)};
+            new FilePropertyComp ("db", *databaseChoice, false, false, false, "*.*", {}, "choose file")};
 }
 
 TaggedItem* Sortelle::getCurrentResult()

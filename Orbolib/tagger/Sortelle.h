@@ -17,6 +17,7 @@
 #include <memory>
 
 class AudioFilePlayer;
+class FileReciever;
 class OrboHistory;
 class Results;
 class SQLLiteDB;
@@ -187,7 +188,8 @@ public:
 
     juce::String getPropertySectionName() override { return "Sortelle"; }
 
-    /** The grid's "cols" and "rows", the "create DB" button and the "db" file row. */
+    /** The grid's "cols" and "rows", the "create DB" button and the "db" file row, which switches
+        only to a new or empty file or another browser database. */
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
 
 private:
@@ -199,6 +201,8 @@ private:
     std::unique_ptr<TagGrit> tagGrid;
     std::unique_ptr<SQLLiteDB> database;
     std::unique_ptr<AudioFilePlayer> previewPlayer;
+    // What the "db" row hands a chosen file to.
+    std::unique_ptr<FileReciever> databaseChoice;
 
     SimpleParameter quality{"quality", 0.0, 1.0, 0.0};
     OnOffParameter listen{"listen", true};

@@ -4,6 +4,7 @@
 #include "SQLLiteTransaction.h"
 #include "Sortelle.h"
 #include "TagGrit.h"
+#include "TagListComponent.h"
 #include "TaggedItem.h"
 
 #include "Orbolib/core/ErrorAlert.h"
@@ -152,8 +153,7 @@ int Tag::getResultCount() const
 
 juce::Component* Tag::createComponent()
 {
-    auto* view = new juce::Component (getName());
-    return view;
+    return new TagListComponent (*this);
 }
 
 juce::String Tag::buildTagQuery (const juce::Array<int>& tagIds, const juce::String& filter)

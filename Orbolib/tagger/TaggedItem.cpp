@@ -21,32 +21,8 @@ void showWriteError (Sortelle* sortelle, const juce::String& error)
         sortelle->reportWriteError (error);
 }
 
-// One step on a connection of its own; a row goes to the reader. Only SQLITE_ROW and SQLITE_DONE
-// say whether a row exists: anything else is a read that failed (busy past the wait, I/O).
-template <typename Reader>
-int readOneRow (const juce::File& file, const char* sql, const juce::Array<juce::var>& values, Reader&& read)
-{
-    auto* db = SQLLiteDB::openConnection (file);
-    if (db == nullptr)
-        return SQLITE_CANTOPEN;
-
-    sqlite3_stmt* statement = nullptr;
-    int step = SQLITE_ERROR;
-
-    if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK && statement != nullptr)
-    {
-        SQLLiteDB::bindValues (statement, values);
-        step = sqlite3_step (statement);
-
-        if (step == SQLITE_ROW)
-            read (statement);
-    }
-
-    sqlite3_finalize (statement);
-    sqlite3_close (db);
-    return step;
-}
-
+// Only SQLITE_ROW and SQLITE_DONE of a one-row read say whether a row exists: anything else is a
+// read that failed (busy past the wait, I/O).
 bool rowRead (int step)
 {
     return step == SQLITE_ROW || step == SQLITE_DONE;
@@ -159,13 +135,14 @@ bool TaggedItem::load()
         return false;
 
     juce::String storedPath, storedName, storedType;
-    const int step = readOneRow (s->getDatabase().getFile(), "SELECT path,name,type FROM data WHERE id=?", {id},
-                                 [&] (sqlite3_stmt* row)
-                                 {
-                                     storedPath = SQLLiteDB::columnText (row, 0);
-                                     storedName = SQLLiteDB::columnText (row, 1);
-                                     storedType = SQLLiteDB::columnText (row, 2);
-                                 });
+    const int step =
+        SQLLiteDB::readOneRow (s->getDatabase().getFile(), "SELECT path,name,type FROM data WHERE id=?", {id},
+                               [&] (sqlite3_stmt* row)
+                               {
+                                   storedPath = SQLLiteDB::columnText (row, 0);
+                                   storedName = SQLLiteDB::columnText (row, 1);
+                                   storedType = SQLLiteDB::columnText (row, 2);
+                               });
 
     // A busy or failing read must not pass for a missing row, or a later store would write the
     // empty path over it.
@@ -206,8 +183,9 @@ bool TaggedItem::store (juce::String* error)
     if (!relocated && itemFile.existsAsFile())
     {
         int found = 0;
-        const int step = readOneRow (db.getFile(), "SELECT id FROM data WHERE path=?", {path},
-                                     [&found] (sqlite3_stmt* row) { found = sqlite3_column_int (row, 0); });
+        const int step =
+            SQLLiteDB::readOneRow (db.getFile(), "SELECT id FROM data WHERE path=?", {path},
+                                   [&found] (sqlite3_stmt* row) { found = sqlite3_column_int (row, 0); });
 
         // A lookup that failed says nothing of the row: the id stays and nothing is written.
         if (!rowRead (step))

@@ -180,6 +180,57 @@ TEST_F (DisplayFixture, drawPaintsIntoAnImageOnlyWhenEnabled)
     EXPECT_TRUE (paintedBounds (image).isEmpty());
 }
 
+TEST_F (DisplayFixture, theAreaBelowTheCurveIsTheHatchTiledAtHalfOpacityAfterResizesAndColourChanges)
+{
+    settings.getCenterParameter().setValue (0.0);
+    struct Case
+    {
+        int width, height;
+        juce::Colour colour;
+    };
+    // A smaller size, a colour change at the same size, then a larger size again.
+    const Case cases[] = {{200, 100, juce::Colours::red},
+                          {150, 80, juce::Colours::red},
+                          {150, 80, juce::Colour (0xff589fff)},
+                          {260, 120, juce::Colour (0xff589fff)}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " " + c.colour.toString());
+        channel.setColour (c.colour);
+        // A click: every bin has a level, so the fill spans the width.
+        pushBlock (analyser, stereoBlock (256, [] (int n) { return n == 0 ? 4.0f : 0.0f; }, silence()));
+        const auto drawn = paintWith (c.width, c.height,
+                                      [&] (juce::Graphics& g) { channel.draw (g, c.width, c.height, c.colour); });
+        const auto tiled = paintWith (c.width, c.height,
+                                      [&] (juce::Graphics& g)
+                                      {
+                                          g.setTiledImageFill (StereoAnalyzerClientChannel::createHatchImage (0, c.colour),
+                                                               0, 0, 0.5f);
+                                          g.fillAll();
+                                      });
+
+        // Pixels clear of the curve and of the peak line, which runs along the bottom too (a rectangle fill rounds
+        // a little differently from a path fill).
+        const auto& levels = channel.getLevelPositions();
+        const auto& peaks = channel.getPeakPositions();
+        ASSERT_EQ ((int) levels.size(), c.width);
+        int compared = 0;
+        for (int x = 1; x + 1 < c.width; ++x)
+        {
+            float top = 0.0f;
+            for (int i = x - 1; i <= x + 1; ++i)
+                top = juce::jmax (top, juce::jlimit (0.0f, (float) c.height, levels[(size_t) i]),
+                                  juce::jlimit (0.0f, (float) c.height, peaks[(size_t) i]));
+            for (int y = (int) std::ceil (top) + 3; y < c.height - 1; ++y, ++compared)
+                ASSERT_TRUE (isNear (drawn.getPixelAt (x, y), tiled.getPixelAt (x, y), 4))
+                    << x << ", " << y << ": " << drawn.getPixelAt (x, y).toString() << " against "
+                    << tiled.getPixelAt (x, y).toString();
+        }
+        EXPECT_GT (compared, c.width * c.height / 10);
+    }
+}
+
 TEST (DisplayChannel, hatchImagesDifferPerChannelAndOtherIndexesAreFilledSquares)
 {
     const auto colour = juce::Colour (0xff336699);

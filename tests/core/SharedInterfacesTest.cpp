@@ -42,7 +42,9 @@ struct Rows : PropertySource
             comps.add (new juce::TextPropertyComponent (juce::Value(), "row", 10, false));
         return comps;
     }
+    juce::String getPropertySectionName() override { return title; }
     int count;
+    juce::String title = "properties";
 };
 } // namespace
 
@@ -134,6 +136,11 @@ TEST (PropertySource, addsOneSectionOnlyWhenThereAreRows)
     two.addPropertiesTo (panel);
     EXPECT_EQ (panel.getSectionNames(), juce::StringArray ("properties"));
     EXPECT_EQ (panel.getTotalContentHeight() > 0, true);
+
+    Rows untitled (1);
+    untitled.title = {};
+    untitled.addPropertiesTo (panel);
+    EXPECT_EQ (panel.getSectionNames(), juce::StringArray ("properties", "properties"));
 }
 
 TEST (ManagedFile, broadcastsEveryNewFile)

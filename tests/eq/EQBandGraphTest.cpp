@@ -235,8 +235,10 @@ TEST_F (GraphFixture, aDoubleClickAddsTheBandOfItsPlaceInAddBandAndSelectsIt)
         const double hz = own->getScene().positionToFrequency (c.at.x / 400.0);
         EXPECT_NEAR (added->getFrequency().getFrequency() / hz, 1.0, 1e-6) << c.at.toString();
         EXPECT_EQ (panel.history.getUndoDescription(), "add band");
-        EXPECT_TRUE (own->getScene().getSelection().isSelected (added));
-        EXPECT_EQ (own->getScene().getSelection().getNumSelected(), 1);
+        // The band selection the handles, rows and band editor show.
+        auto& selection = own->getReferences().getBandReader().getSelection();
+        EXPECT_TRUE (selection.isSelected (added));
+        EXPECT_EQ (selection.getNumSelected(), 1);
     }
 
     const int before = own->getScene().getNumBands();
@@ -334,6 +336,16 @@ TEST_F (GraphFixture, aBandTurningDynamicRepaintsAtTheRefreshRateAndStopsWhenSta
         rate.setValue (value);
         EXPECT_EQ (fill.getRefreshInterval(), interval) << value;
     }
+
+    // A rate changed while dynamic reaches the running timer at its next tick.
+    rate.setValue (20.0);
+    b.getRatio().setValue (0.5);
+    b.handleNotification();
+    pumpMessages (20);
+    ASSERT_EQ (fill.getTimerInterval(), 50);
+    rate.setValue (100.0);
+    pumpMessages (120);
+    EXPECT_EQ (fill.getTimerInterval(), 10);
 }
 
 TEST_F (GraphFixture, aBandHiddenByTheViewSwitchesDrawsNoFill)

@@ -9,29 +9,6 @@ using namespace eqhandles;
 
 namespace
 {
-/** At each change of a band list or a parameter: which of the two locks were held. */
-struct Witness : public ListListener, public ParameterListener
-{
-    Witness (juce::CriticalSection& instanceLock, juce::CriticalSection& panelLock)
-        : instance (instanceLock)
-        , panel (panelLock)
-    {
-    }
-
-    void check()
-    {
-        ++changes;
-        instanceHeld += isLockHeldElsewhere (instance) ? 1 : 0;
-        panelHeld += isLockHeldElsewhere (panel) ? 1 : 0;
-    }
-    void itemAdded (List*, ListItem*) override { check(); }
-    void itemRemoved (List*, ListItem*) override {}
-    void parameterChanged (Parameter&, juce::UndoManager*) override { check(); }
-
-    juce::CriticalSection &instance, &panel;
-    int changes = 0, instanceHeld = 0, panelHeld = 0;
-};
-
 struct HandleLocksFixture : public ::testing::Test, public PaneSetup
 {
 };
@@ -43,8 +20,8 @@ TEST_F (HandleLocksFixture, copyToHoldsTheTargetsLockOnlyAroundTheAdditionAndNon
     other.prepare (256, 48000.0);
     auto& a = bandAt (0.3, 0.2);
     const int otherIndex = EQInstanceList::getInstance()->indexOf (&other);
-    Witness witness (other.getLock(), panel.lock);
-    other.getScene().addListListener (&witness);
+    HeldLocksWitness witness{&other.getLock(), &panel.lock};
+    witness.watchList (other.getScene());
 
     int menus = 0, menusUnderLock = 0;
     bool audioRuns = false;
@@ -73,10 +50,10 @@ TEST_F (HandleLocksFixture, copyToHoldsTheTargetsLockOnlyAroundTheAdditionAndNon
 
     // Without blocks running, a taken lock can only be the editor's.
     copyRounds (4);
-    other.getScene().removeListListener (&witness);
+    witness.stopWatching();
     EXPECT_EQ (witness.changes, 4);
-    EXPECT_EQ (witness.instanceHeld, 4);
-    EXPECT_EQ (witness.panelHeld, 0) << "one instance's locks at a time";
+    EXPECT_EQ (witness.heldAt (0), 4);
+    EXPECT_EQ (witness.heldAt (1), 0) << "one instance's locks at a time";
     EXPECT_FALSE (isLockHeldElsewhere (other.getLock()));
 
     {
@@ -131,13 +108,13 @@ TEST_F (HandleLocksFixture, dragsChangeEachBandUnderItsOwnInstancesLocksWhileIts
             }
         };
 
-        Witness witness (c.instance->getLock(), panel.lock);
-        c.band->getGain().addParameterListener (&witness);
+        HeldLocksWitness witness{&c.instance->getLock(), &panel.lock};
+        witness.watch (c.band->getGain());
         drags (2);
-        c.band->getGain().removeParameterListener (&witness);
+        witness.stopWatching();
         EXPECT_GT (witness.changes, 0);
-        EXPECT_EQ (witness.instanceHeld, witness.changes);
-        EXPECT_EQ (witness.panelHeld, c.panelLockExpected ? witness.changes : 0);
+        EXPECT_EQ (witness.heldAt (0), witness.changes);
+        EXPECT_EQ (witness.heldAt (1), c.panelLockExpected ? witness.changes : 0);
 
         AudioThread audio (*c.instance);
         drags (6);

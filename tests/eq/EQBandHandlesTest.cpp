@@ -17,6 +17,28 @@ struct HandlesFixture : public ::testing::Test, public PaneSetup
         double frequency, gain;
     };
     static Values valuesOf (EQSceneBand& b) { return {b.getFrequency().getValue(), b.getGain().getValue()}; }
+
+    /** The selection ring's pixels: the accent is the one blue colour here, the bands draw in the
+        grey "all" colour. */
+    static int accentPixels (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 60 && p.getBlue() > p.getRed() + 30)
+                    ++n;
+        return n;
+    }
+
+    /** The edited bands are those of both instances. */
+    void editBandsOf (EQScenes& other)
+    {
+        auto& chosen = references().getSelection();
+        chosen.deselectAll();
+        chosen.addToSelection (references().getOrCreateReference (*own));
+        chosen.addToSelection (references().getOrCreateReference (other));
+        pumpMessages (20);
+    }
 };
 } // namespace
 
@@ -76,22 +98,11 @@ TEST_F (HandlesFixture, paintShowsSelectionInAccentDynamicsDashedAndInaudibleFai
 {
     auto& b = bandAt (0.5, 0.0);
     auto* h = handleOf (b);
-    // The accent is the one blue colour here: the band draws in the grey "all" colour.
-    const auto bluish = [] (const juce::Image& image)
-    {
-        int n = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (const auto p = image.getPixelAt (x, y);
-                    p.getAlpha() > 60 && p.getBlue() > p.getRed() + 30)
-                    ++n;
-        return n;
-    };
     const auto plain = snapshot (*h);
-    EXPECT_EQ (bluish (plain), 0);
+    EXPECT_EQ (accentPixels (plain), 0);
 
     select ({&b});
-    EXPECT_GT (bluish (snapshot (*h)), 50);
+    EXPECT_GT (accentPixels (snapshot (*h)), 50);
 
     // A dynamic band is drawn as an outline: fewer coloured pixels than the filled static one.
     select ({});
@@ -277,6 +288,68 @@ TEST_F (HandlesFixture, aMiddleClickAuditionsWhileHeldAndTogglesMuteOrWithAltSol
     EXPECT_FALSE (history().canUndo());
 }
 
+TEST_F (HandlesFixture, withSeveralSelectedTheListenBandTakesTheValuesOfTheLastHandlePressed)
+{
+    EQSceneBand* bands[] = {&bandAt (0.2, 0.0), &bandAt (0.5, 0.3), &bandAt (0.8, -0.3)};
+    for (int i = 0; i < 3; ++i)
+        bands[i]->getWidthParameter().setValue (0.2 * (i + 1));
+    select ({bands[0], bands[1], bands[2]});
+    auto& listen = own->getScene().getListenBand();
+
+    // The pressed handle first, then the others from the pane's last handle (the first band's)
+    // to its first (the last band's).
+    struct Case
+    {
+        int pressed, source;
+    };
+    const Case cases[] = {{0, 2}, {1, 2}, {2, 1}};
+    for (const auto& c : cases)
+    {
+        DesktopGesture g (panel);
+        g.press (*pane, centreOf (*bands[c.pressed]),
+                 juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+        EXPECT_FALSE (listen.isMuted()) << c.pressed;
+        EXPECT_EQ (listen.getFrequency().getValue(), bands[c.source]->getFrequency().getValue()) << c.pressed;
+        EXPECT_EQ (listen.getWidthParameter().getValue(), bands[c.source]->getWidthParameter().getValue())
+            << c.pressed;
+        g.release();
+        EXPECT_TRUE (listen.isMuted()) << c.pressed;
+        EXPECT_EQ (listen.getPopupState(), 0) << c.pressed;
+    }
+}
+
+TEST_F (HandlesFixture, anAuditionClickOnOneOfSeveralSelectedEndsTheAuditionOfEveryPressedBand)
+{
+    auto& other = add ("other");
+    auto& mine = bandAt (0.3, 0.2);
+    auto& theirs = bandAt (0.6, -0.2, &other);
+    editBandsOf (other);
+    ASSERT_NE (handleOf (theirs), nullptr);
+
+    // The release of a click reaches only the clicked handle; the presses went to both.
+    for (const bool legacy : {false, true})
+    {
+        for (auto* i : {own, &other})
+            i->getMonitorLegacyMode().setValue (legacy ? 1.0 : 0.0);
+        select ({&mine, &theirs});
+        DesktopGesture g (panel);
+        g.press (*pane, centreOf (mine), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+        if (legacy)
+            EXPECT_EQ ((int)theirs.getType().getValue(), 3);
+        else
+            EXPECT_FALSE (other.getScene().getListenBand().isMuted());
+        g.release();
+
+        for (auto* b : {&mine, &theirs})
+            EXPECT_EQ ((int)b->getType().getValue(), 0) << legacy;
+        for (auto* i : {own, &other})
+        {
+            EXPECT_TRUE (i->getScene().getListenBand().isMuted()) << legacy << i->getName();
+            EXPECT_EQ (i->getScene().getListenBand().getPopupState(), 0) << legacy << i->getName();
+        }
+    }
+}
+
 TEST_F (HandlesFixture, aDoubleClickRemovesOnlyItsBand)
 {
     auto& a = bandAt (0.3, 0.0);
@@ -290,6 +363,69 @@ TEST_F (HandlesFixture, aDoubleClickRemovesOnlyItsBand)
     EXPECT_EQ (history().getUndoDescription(), "remove");
     history().undo();
     EXPECT_EQ (own->getScene().size(), 2);
+}
+
+TEST_F (HandlesFixture, aBandAddedByADoubleClickIsTheOnlySelectedBandAndItsHandleShowsIt)
+{
+    auto& a = bandAt (0.2, 0.0);
+    select ({&a});
+    DesktopGesture g (panel);
+    g.doubleClick (*pane, {300, 200});
+    pumpMessages (10);
+
+    ASSERT_EQ (own->getScene().size(), 2);
+    auto* added = dynamic_cast<EQSceneBand*> (own->getScene().getItem (1));
+    ASSERT_NE (handleOf (*added), nullptr);
+    EXPECT_EQ (selection().getNumSelected(), 1);
+    EXPECT_TRUE (selection().isSelected (added));
+    EXPECT_GT (accentPixels (snapshot (*handleOf (*added))), 50);
+    EXPECT_EQ (accentPixels (snapshot (*handleOf (a))), 0);
+}
+
+TEST_F (HandlesFixture, bandsLeaveTheBandSelectionWhenRemovedOrWhenTheirInstanceCloses)
+{
+    auto& other = add ("other");
+    auto& a = bandAt (0.2, 0.0);
+    auto& b = bandAt (0.5, 0.0);
+    auto& theirs = bandAt (0.7, 0.0, &other);
+    editBandsOf (other);
+    select ({&a, &b, &theirs});
+
+    DesktopGesture g (panel);
+    g.doubleClick (*pane, centreOf (b));
+    pumpMessages (10);
+    EXPECT_FALSE (selection().isSelected (&b));
+    // The scene reuses its removed bands: the next one added does not come selected.
+    auto* reused = own->getScene().addBand (nullptr, 0, 1000.0, 0.0, false);
+    pumpMessages (10);
+    EXPECT_FALSE (selection().isSelected (reused));
+
+    // Closing deletes the instance's bands; the selection keeps no pointer to them, which the
+    // menu's "duplicate" of the selection would follow.
+    instances.remove (other);
+    pumpMessages (10);
+    EXPECT_EQ (selection().getNumSelected(), 1);
+    EXPECT_TRUE (selection().isSelected (&a));
+    const int before = own->getScene().size();
+    juce::PopupMenu menu;
+    handleOf (a)->buildBandMenu (menu);
+    handleOf (a)->applyBandMenu (2);
+    EXPECT_EQ (own->getScene().size(), before + 1);
+}
+
+TEST_F (HandlesFixture, bandsNoLongerEditedLeaveTheBandSelection)
+{
+    auto& other = add ("other");
+    auto& mine = bandAt (0.2, 0.0);
+    auto& theirs = bandAt (0.7, 0.0, &other);
+    editBandsOf (other);
+    select ({&mine, &theirs});
+
+    // Their list is followed no more: a state loaded there would delete the bands under the selection.
+    references().getSelection().selectOnly (references().getOrCreateReference (*own));
+    pumpMessages (20);
+    EXPECT_TRUE (selection().isSelected (&mine));
+    EXPECT_FALSE (selection().isSelected (&theirs));
 }
 
 TEST_F (HandlesFixture, theLegacyAuditionKeepsItsHandleThroughSceneGainChangesAndTheReleaseRestores)
@@ -400,6 +536,48 @@ TEST_F (HandlesFixture, theBandMenuListsItsEntriesAndEachResultIsOneUndoableStep
         h = handleOf (a);
         ASSERT_NE (h, nullptr);
     }
+}
+
+TEST_F (HandlesFixture, aMenuWhoseViewWentWhileItWasOpenChangesNothing)
+{
+    auto& a = bandAt (0.3, 0.2);
+    select ({&a});
+    using Hook = std::function<int (juce::PopupMenu&)>;
+    // The modal loop may rebuild the graph: the pane goes, and its handles with it.
+    struct Case
+    {
+        Hook* slot;
+        int answer; // "mirror", "notch"
+        bool onHandle;
+    };
+    const Case cases[] = {{&EQBandGUIGraphic::menuHook, 3, true}, {&EQBandGraphDotPane::menuHook, 10, false}};
+    for (const auto& c : cases)
+    {
+        makePane (own);
+        const auto at = c.onHandle ? centreOf (a) : juce::Point<int> (450, 100);
+        ScopedHookAnswer<Hook> hook (*c.slot, [&] (juce::PopupMenu&) { return pane.reset(), c.answer; });
+        DesktopGesture g (panel);
+        g.click (*pane, at, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_EQ (pane, nullptr);
+        EXPECT_EQ (a.getGain().getValue(), 0.2) << c.answer;
+        EXPECT_EQ (own->getScene().size(), 1) << c.answer;
+        EXPECT_FALSE (history().canUndo()) << c.answer;
+    }
+}
+
+TEST_F (HandlesFixture, aDoubleClicksTypeMenuMayTakeThePaneAlongAndTheBandIsStillAdded)
+{
+    auto& scene = own->getScene();
+    scene.showTypeMenu = [&] (juce::PopupMenu&) { return pane.reset(), 1; };
+    {
+        DesktopGesture g (panel);
+        // Ctrl held: addBand asks for the type.
+        g.doubleClick (*pane, {300, 200}, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    }
+    scene.showTypeMenu = nullptr;
+    EXPECT_EQ (pane, nullptr);
+    EXPECT_EQ (scene.size(), 1);
+    EXPECT_EQ (history().getUndoDescription(), "add band");
 }
 
 TEST_F (HandlesFixture, copyToActsOnTheListedInstanceOpensNoTypeMenuAndAGoneOneReceivesNothing)
@@ -573,6 +751,20 @@ TEST_F (HandlesFixture, thePaneAndItsHandlesPaintAndTakeClicksAfterTheirInstance
     pumpMessages (10);
 }
 
+TEST_F (HandlesFixture, handlesLeftOrDeletedBringNoPopupWindowBack)
+{
+    // A handle may go late, after the popup window was deleted at shut-down.
+    auto& a = bandAt (0.3, 0.0);
+    CompPopup::deleteInstance();
+    {
+        DesktopGesture g (panel);
+        g.moveTo (*pane, centreOf (a));
+        g.moveTo (*pane, {5, 395});
+    }
+    pane.reset();
+    EXPECT_EQ (CompPopup::getInstanceWithoutCreating(), nullptr);
+}
+
 TEST_F (HandlesFixture, hoverHighlightsTheBandAndShowsItsValuePopupOnlyWhenAsked)
 {
     auto& a = bandAt (0.3, 0.0);
@@ -590,6 +782,15 @@ TEST_F (HandlesFixture, hoverHighlightsTheBandAndShowsItsValuePopupOnlyWhenAsked
         auto* popup = EQPopup::showFor (nullptr, nullptr);
         ASSERT_NE (popup, nullptr);
         EXPECT_EQ (popup->getBand(), &b);
+        auto* window = CompPopup::getInstance();
+        g.moveTo (*pane, {5, 395});
+        // Hidden a second after the exit, not at once.
+        pumpMessages (300);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_TRUE (pumpUntil ([window] { return !window->isVisible(); }, 5000));
+
+        g.moveTo (*pane, centreOf (b));
+        ASSERT_TRUE (window->isVisible());
         g.moveTo (*pane, {5, 395});
     }
     // The handle of the shown band goes: its popup goes with it.

@@ -4,6 +4,8 @@
 #include "EQScenesTestHelpers.h"
 #include "gui/SliderTestPanel.h"
 
+#include "Orbolib/core/ListListener.h"
+#include "Orbolib/core/MuteSoloSet.h"
 #include "Orbolib/eq/EQScenesGUI.h"
 #include "Orbolib/eq/EQToolbar.h"
 #include "Orbolib/frame/OrboFrame.h"
@@ -12,8 +14,10 @@
 #include "Orbolib/gui/WidgetKit.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace eqeditor
 {
@@ -140,6 +144,90 @@ struct AudioThread
     std::atomic<bool> stop{false}, finite{true};
     std::atomic<int> blocks{0};
     std::thread thread;
+};
+
+/**
+    At each change of what it watches (a list's items added or removed, a parameter's value, a
+    mute/solo set's result): how often another thread found each of the given locks taken.
+*/
+struct HeldLocksWitness : public ListListener, public ParameterListener, public MuteSoloSet::Listener
+{
+    explicit HeldLocksWitness (std::initializer_list<juce::CriticalSection*> watchedLocks)
+        : locks (watchedLocks)
+        , held (locks.size(), 0)
+    {
+    }
+
+    ~HeldLocksWitness() override { stopWatching(); }
+
+    /** Any of the kit's owned lists (a scene's bands, a modulation list's connections). */
+    template <class OwnedListType> void watchList (OwnedListType& list)
+    {
+        list.addListListener (this);
+        juce::WeakReference<List> alive (&list);
+        removers.push_back (
+            [this, alive, &list]
+            {
+                if (alive != nullptr)
+                    list.removeListListener (this);
+            });
+    }
+
+    void watch (Parameter& parameter)
+    {
+        parameter.addParameterListener (this);
+        juce::WeakReference<Parameter> alive (&parameter);
+        removers.push_back (
+            [this, alive]
+            {
+                if (auto* p = alive.get())
+                    p->removeParameterListener (this);
+            });
+    }
+
+    void watch (MuteSoloSet& set)
+    {
+        set.addListener (this);
+        juce::WeakReference<MuteSoloSet> alive (&set);
+        removers.push_back (
+            [this, alive]
+            {
+                if (auto* m = alive.get())
+                    m->removeListener (this);
+            });
+    }
+
+    /** Stops listening to what still exists of the watched. */
+    void stopWatching()
+    {
+        for (auto& remove : removers)
+            remove();
+        removers.clear();
+    }
+
+    /** The number of changes that found the lock at this index of the constructor's list taken. */
+    int heldAt (size_t index) const { return held[index]; }
+
+    void check()
+    {
+        ++changes;
+        for (size_t k = 0; k < locks.size(); ++k)
+            held[k] += isLockHeldElsewhere (*locks[k]) ? 1 : 0;
+    }
+
+    void itemAdded (List*, ListItem*) override { check(); }
+    void itemRemoved (List*, ListItem*) override { check(); }
+    void parameterChanged (Parameter&, juce::UndoManager*) override { check(); }
+    void muteSoloChanged (const juce::Array<MuteSoloItem*>&) override { check(); }
+
+    int changes = 0;
+
+private:
+    std::vector<juce::CriticalSection*> locks;
+    std::vector<int> held;
+    std::vector<std::function<void()>> removers;
+
+    JUCE_DECLARE_NON_COPYABLE (HeldLocksWitness)
 };
 
 /** A mouse event on the component, at a point of it, with the modifiers. */

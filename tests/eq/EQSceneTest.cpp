@@ -174,6 +174,17 @@ TEST (EQScene, ctrlAsksForTheTypeThroughTheMenuAndShiftInvertsTheLinearPhaseDefa
     }
 }
 
+TEST (EQScene, anInstanceClosedWhileTheTypeMenuIsOpenGetsNoBandAndNothingFreedIsTouched)
+{
+    auto e = std::make_unique<EQScenes> (false);
+    auto& scene = e->getScene();
+    scene.showTypeMenu = [&] (juce::PopupMenu&) { return e.reset(), 1; };
+
+    HeldModifiers::Override ctrl ({false, true, false, false});
+    EXPECT_EQ (scene.addBand (nullptr, 0, 1000.0, 0.0), nullptr);
+    EXPECT_EQ (e, nullptr);
+}
+
 TEST (EQScene, withoutAnInputStageElementBothStagesReadTheOneStoredStageAndDriveIsNotStored)
 {
     EQScenes e (false);

@@ -234,6 +234,8 @@ TEST_F (SmallComponents, aFileRowMakesOneUndoableStepPerAcceptedFile)
 
         row.getChooser().setCurrentFile (tempFile (c.chosen), false, juce::sendNotificationSync);
         EXPECT_EQ (receiver.file.getFileName(), c.expectedFile);
+        // A refused file does not stay on show.
+        EXPECT_EQ (row.getChooser().getCurrentFile().getFileName(), c.expectedFile);
         EXPECT_EQ (history.getNumActionsInCurrentTransaction() > 0 || history.canUndo() ? 1 : 0,
                    c.expectedSteps);
 

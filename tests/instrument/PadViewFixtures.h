@@ -36,19 +36,7 @@ public:
     juce::CriticalSection& getLock() override { return processingLock; }
 
     /** Whether another thread finds the processing lock taken now. */
-    bool isProcessingLockHeldElsewhere()
-    {
-        bool entered = false;
-        std::thread probe (
-            [&]
-            {
-                entered = processingLock.tryEnter();
-                if (entered)
-                    processingLock.exit();
-            });
-        probe.join();
-        return !entered;
-    }
+    bool isProcessingLockHeldElsewhere() { return ::isLockHeldElsewhere (processingLock); }
 
     void finishDrags()
     {

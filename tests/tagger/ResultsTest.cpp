@@ -317,11 +317,16 @@ TEST_F (ResultsTest, rowComponentsFollowTheirRow)
     std::unique_ptr<juce::Component> made (results().refreshComponentForRow (0, false, nullptr));
     auto* row = dynamic_cast<ResultListComponent*> (made.get());
     ASSERT_NE (row, nullptr);
-    EXPECT_EQ (row->getRow(), 0);
+    EXPECT_EQ (row->getItem(), results().getItem (0));
 
     EXPECT_EQ (results().refreshComponentForRow (1, true, made.get()), made.get());
-    EXPECT_EQ (row->getRow(), 1);
-    EXPECT_EQ (row->getText(), "one.wav");
+    EXPECT_EQ (row->getItem(), results().getItem (1));
+    EXPECT_EQ (row->getNameLabel().getText(), "one.wav");
+
+    // An index the items have not reached yet: the row shows no name of the one before.
+    row->setRow (5);
+    EXPECT_EQ (row->getItem(), nullptr);
+    EXPECT_EQ (row->getNameLabel().getText(), "");
 }
 
 TEST_F (ResultsTest, addedItemJoinsTheRowsAndTheSelection)
@@ -364,10 +369,10 @@ TEST_F (ResultsTest, aRowOutlivingItsModelPaintsNothing)
 
     std::unique_ptr<juce::Component> row (results().refreshComponentForRow (0, false, nullptr));
     row->setSize (200, 24);
-    EXPECT_EQ (dynamic_cast<ResultListComponent&> (*row).getText(), "row.wav");
+    EXPECT_EQ (dynamic_cast<ResultListComponent&> (*row).getNameLabel().getText(), "row.wav");
 
     browser.reset();
-    EXPECT_EQ (dynamic_cast<ResultListComponent&> (*row).getText(), "");
+    EXPECT_EQ (dynamic_cast<ResultListComponent&> (*row).getItem(), nullptr);
     const auto image = row->createComponentSnapshot (row->getLocalBounds());
     EXPECT_EQ (image.getWidth(), 200);
     row->mouseDown (makeMouseEvent (*row));

@@ -1,8 +1,8 @@
 #include "TaggerTestTypes.h"
 
+#include "Orbolib/gui/FilePropertyComp.h"
 #include "Orbolib/gui/ParameterPropertyComp.h"
 #include "Orbolib/tagger/DBResetButton.h"
-#include "Orbolib/tagger/DatabaseFileRow.h"
 
 namespace
 {
@@ -206,15 +206,54 @@ TEST_F (SchemaTest, theSectionHoldsLayoutRowsTheResetButtonAndTheDatabaseRow)
     EXPECT_EQ (reset->getName(), "ResetDB");
     EXPECT_EQ (reset->getButtonText(), "create DB");
 
-    auto* db = dynamic_cast<DatabaseFileRow*> (owned[3]);
+    auto* db = dynamic_cast<FilePropertyComp*> (owned[3]);
     ASSERT_NE (db, nullptr);
     EXPECT_EQ (db->getName(), "db");
-    EXPECT_EQ (db->getReceiver(), &browser->getDatabase());
-    EXPECT_EQ (db->getReceiver()->getFile(), defaultDb());
+    EXPECT_EQ (db->getChooser().getCurrentFile(), defaultDb());
 
     browser.reset();
-    EXPECT_EQ (db->getReceiver(), nullptr);
     reset->buttonClicked();
+    db->getChooser().setCurrentFile (folders.user.getChildFile ("after.db"), false,
+                                     juce::sendNotificationSync);
+    EXPECT_FALSE (folders.user.getChildFile ("after.db").exists());
+}
+
+TEST_F (SchemaTest, theDbRowSwitchesTheFileInOneStepAndUndoSwitchesBack)
+{
+    writeDefaultTags ({"kick"});
+    openBrowser();
+    OrboHistory history;
+    HistoryHolder frame (&history);
+    juce::OwnedArray<juce::PropertyComponent> owned;
+    owned.addArray (browser->getPropertyComponents());
+    auto* db = dynamic_cast<FilePropertyComp*> (owned[3]);
+    ASSERT_NE (db, nullptr);
+    frame.addAndMakeVisible (db);
+
+    const auto other = folders.user.getChildFile ("other.db");
+    db->getChooser().setCurrentFile (other, false, juce::sendNotificationSync);
+
+    EXPECT_EQ (browser->getDatabase().getFile(), other);
+    EXPECT_EQ (SideConnection (other).tables(), browserTables());
+    EXPECT_EQ (history.getUndoDescription(), "change file");
+    EXPECT_EQ (history.getNumActionsInCurrentTransaction(), 1);
+
+    history.undo();
+    EXPECT_EQ (browser->getDatabase().getFile(), defaultDb());
+
+    // Another program's database keeps its tables: the row does not take it, says so and goes on
+    // showing the file in use.
+    const auto foreign = folders.user.getChildFile ("foreign.db");
+    SideConnection (foreign).exec ("CREATE TABLE data (x TEXT); INSERT INTO data VALUES ('theirs')");
+    ScopedAlertCatcher alerts;
+    db->getChooser().setCurrentFile (foreign, false, juce::sendNotificationSync);
+    EXPECT_EQ (browser->getDatabase().getFile(), defaultDb());
+    EXPECT_EQ (SideConnection (foreign).rows ("SELECT x FROM data"), juce::StringArray ("theirs"));
+    EXPECT_EQ (alerts.messages, juce::StringArray ("not a browser database: " + foreign.getFullPathName()));
+    EXPECT_EQ (db->getChooser().getCurrentFile(), defaultDb());
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_TRUE (history.canRedo());
+    frame.removeChildComponent (db);
 }
 
 TEST_F (SchemaTest, createDbSwitchesToANewFileAndUndoReturns)

@@ -1,5 +1,7 @@
 #include "TaggerTestTypes.h"
 
+#include "Orbolib/tagger/TagListComponent.h"
+
 namespace
 {
 juce::StringArray countsOf (TagGrit::TagCounts& counts)
@@ -74,8 +76,9 @@ TEST_F (GridTest, anEmptyColumnHasTheGridsRowsAndNoComponents)
     EXPECT_EQ (empty.createComponentForRow (3, new juce::Component()), nullptr);
 
     std::unique_ptr<juce::Component> view (lists[0]->createComponentForRow (1, new juce::Component()));
-    ASSERT_NE (view, nullptr);
-    EXPECT_EQ (view->getName(), "two");
+    auto* button = dynamic_cast<TagListComponent*> (view.get());
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getTag()->getName(), "two");
     EXPECT_EQ (lists[0]->createComponentForRow (2, nullptr), nullptr);
 }
 

@@ -1,7 +1,0 @@
-#include "DatabaseFileRow.h"
-
-DatabaseFileRow::DatabaseFileRow (FileReciever& database)
-    : juce::PropertyComponent ("db")
-    , receiver (&database)
-{
-}
