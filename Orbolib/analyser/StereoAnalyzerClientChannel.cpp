@@ -39,7 +39,6 @@ StereoAnalyzerClientChannel::~StereoAnalyzerClientChannel() = default;
 void StereoAnalyzerClientChannel::setColour (juce::Colour newColour)
 {
     hatch = createHatchImage (getChannelIndex(), newColour);
-    hatchFill = {};
     AnalyzerClient::setColour (newColour);
 }
 
@@ -206,20 +205,10 @@ void StereoAnalyzerClientChannel::draw (juce::Graphics& g, int width, int height
     g.setColour (drawingColour.withMultipliedAlpha (0.6f));
     g.strokePath (peakPath, juce::PathStrokeType (0.5f));
 
-    if (hatchFill.getWidth() != width || hatchFill.getHeight() != height)
-    {
-        hatchFill = juce::Image (juce::Image::ARGB, width, height, true);
-        juce::Graphics tiles (hatchFill);
-        tiles.setTiledImageFill (hatch, 0, 0, 1.0f);
-        tiles.fillAll();
-    }
-
-    // The same pixels as the hatch tiled at half opacity over the path.
+    g.setColour (drawingColour.withMultipliedAlpha (0.4f));
+    g.setTiledImageFill (hatch, 0, 0, 0.5f);
     levelPath.closeSubPath();
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (levelPath);
-    g.setOpacity (0.5f);
-    g.drawImageAt (hatchFill, 0, 0);
+    g.fillPath (levelPath);
 }
 
 juce::Image StereoAnalyzerClientChannel::createHatchImage (int index, juce::Colour colour)

@@ -51,7 +51,4 @@ private:
     std::vector<float> decayed, tilted, levels, peaks, levelPositions, peakPositions, tilts;
     float tiltRate = 0.0f, tiltSlope = 0.0f;
     juce::Image hatch;
-    // The hatch tiled over the last drawn size: filled through a clip, it spares the renderer the
-    // per-pixel wrap of a tiled fill on every repaint.
-    juce::Image hatchFill;
 };

@@ -223,6 +223,9 @@ void ResultListComponent::labelTextChanged (juce::Label* label)
     auto renamed = shown->clone();
     renamed->setName (nameLabel.getText());
     performUndoable (std::make_unique<TaggedItem::UndoableChangeAction> (*shown, *renamed), this);
+
+    // The label shows what was typed: a rename the file refused must not stay on show.
+    loadNameFromDatabase();
 }
 
 void ResultListComponent::buttonClicked (juce::Button* button)

@@ -205,13 +205,13 @@ TEST_F (DisplayFixture, theAreaBelowTheCurveIsTheHatchTiledAtHalfOpacityAfterRes
         const auto tiled = paintWith (c.width, c.height,
                                       [&] (juce::Graphics& g)
                                       {
-                                          g.setTiledImageFill (StereoAnalyzerClientChannel::createHatchImage (0, c.colour),
-                                                               0, 0, 0.5f);
+                                          const auto tile = StereoAnalyzerClientChannel::createHatchImage (0, c.colour);
+                                          g.setTiledImageFill (tile, 0, 0, 0.5f);
                                           g.fillAll();
                                       });
 
-        // Pixels clear of the curve and of the peak line, which runs along the bottom too (a rectangle fill rounds
-        // a little differently from a path fill).
+        // Pixels clear of the curve and of the peak line, which runs along the bottom too (a
+        // rectangle fill rounds a little differently from a path fill).
         const auto& levels = channel.getLevelPositions();
         const auto& peaks = channel.getPeakPositions();
         ASSERT_EQ ((int) levels.size(), c.width);

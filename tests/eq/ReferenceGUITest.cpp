@@ -428,7 +428,8 @@ void collectSliders (juce::Component& c, juce::Array<ParameterSlider*>& found)
 {
     if (auto* s = dynamic_cast<ParameterSlider*> (&c))
         found.add (s);
-    if (auto* holder = dynamic_cast<EQMenuPartHolder*> (&c); holder != nullptr && holder->getContent() != nullptr)
+    if (auto* holder = dynamic_cast<EQMenuPartHolder*> (&c);
+        holder != nullptr && holder->getContent() != nullptr)
         collectSliders (*holder->getContent(), found);
     for (auto* child : c.getChildren())
         collectSliders (*child, found);
@@ -491,8 +492,10 @@ TEST_F (ReferenceRowFixture, aRowOrInstanceGoneWhileAMenuIsOpenLeavesTheMenuHarm
                     for (auto* s : sliders)
                     {
                         s->createComponentSnapshot (s->getLocalBounds());
-                        s->mouseDown (makeMouseEvent (*s, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
-                        s->mouseUp (makeMouseEvent (*s, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+                        s->mouseDown (
+                            makeMouseEvent (*s, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+                        s->mouseUp (
+                            makeMouseEvent (*s, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
                     }
                     return m.answer;
                 });
@@ -505,7 +508,8 @@ TEST_F (ReferenceRowFixture, aRowOrInstanceGoneWhileAMenuIsOpenLeavesTheMenuHarm
             // Nothing chosen after the row went acts, and no other instance takes a closed one's change.
             const bool soft = death == instanceClosed && m.answer == 1002;
             for (auto* i : {own, third})
-                EXPECT_EQ (i->getScene().getInputStage().getType().getValue(), soft ? Saturation::soft : Saturation::off)
+                EXPECT_EQ (i->getScene().getInputStage().getType().getValue(),
+                           soft ? Saturation::soft : Saturation::off)
                     << i->getName();
             if (death == rowGone)
             {

@@ -161,3 +161,46 @@ TEST_F (RowLocksFixture, anAltSwitchAndAnAltTypeChangeEachInstanceUnderItsOwnLoc
     }
     EXPECT_TRUE (secondAudio.finite.load() && thirdAudio.finite.load());
 }
+
+TEST_F (RowLocksFixture, noMenuOfARowOrOfItsButtonsIsOpenWhileALockIsHeld)
+{
+    struct Menu
+    {
+        const char* name;
+        std::function<juce::Component*(ReferenceGUI&)> child;
+        juce::ModifierKeys mods;
+    };
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const Menu menus[] = {
+        {"graph button", [] (ReferenceGUI& r) -> juce::Component* { return r.getGraphButton(); }, right},
+        {"curve button", [] (ReferenceGUI& r) -> juce::Component* { return r.getCurveButton(); }, right},
+        {"saturation type, Ctrl",
+         [] (ReferenceGUI& r) -> juce::Component* { return r.getOutputSaturationSlider(); },
+         juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier},
+        {"saturation type, Alt",
+         [] (ReferenceGUI& r) -> juce::Component* { return r.getInputSaturationSlider(); },
+         right.withFlags (juce::ModifierKeys::altModifier)},
+        {"monitor", [] (ReferenceGUI& r) -> juce::Component* { return r.getMonitorSlider(); }, right},
+        {"bypassEq", [] (ReferenceGUI& r) -> juce::Component* { return r.getBypassEqSlider(); }, right}};
+
+    for (auto* instance : {own, second})
+        for (const auto& m : menus)
+        {
+            SCOPED_TRACE (instance->getName() + ", " + m.name);
+            int opened = 0;
+            juce::StringArray held;
+            answerMenusWith (
+                [&] (EQComponentMenu&)
+                {
+                    ++opened;
+                    for (auto& [name, lock] : allLocks())
+                        if (isLockHeldElsewhere (*lock))
+                            held.add (name);
+                    return 0;
+                });
+            DesktopGesture (panel).click (*m.child (rowOf (*instance)), {10, 10}, m.mods);
+            pumpMessages (5);
+            EXPECT_EQ (opened, 1);
+            EXPECT_EQ (held.joinIntoString (" "), "");
+        }
+}

@@ -26,6 +26,18 @@ const browserFuzz::WorkFolder& workFolder()
     return work;
 }
 
+FileList* findList (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* list = dynamic_cast<FileList*> (child))
+            return list;
+        if (auto* list = findList (*child))
+            return list;
+    }
+    return nullptr;
+}
+
 void showAndPaint (Sortelle& browser, SortelleGUI& panel)
 {
     auto& results = browser.getResults();
@@ -44,18 +56,6 @@ void showAndPaint (Sortelle& browser, SortelleGUI& panel)
     juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
     juce::Graphics g (image);
     panel.paintEntireComponent (g, false);
-}
-
-FileList* findList (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* list = dynamic_cast<FileList*> (child))
-            return list;
-        if (auto* list = findList (*child))
-            return list;
-    }
-    return nullptr;
 }
 } // namespace
 

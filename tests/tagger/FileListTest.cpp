@@ -203,12 +203,12 @@ TEST_F (FileListTest, aRenameTheFileRefusesLeavesTheStoredName)
     ASSERT_TRUE (writer.exec ("BEGIN IMMEDIATE; UPDATE tags SET parent = 1"));
     ScopedAlertCatcher alerts;
 
-    // Opened without a click, whose selection would rebind the row anyway.
+    // Opened without a click and closed as Return closes it, but at once: a click's selection,
+    // or any later message, could rebind the row and hide what the rename left on show.
     label.showEditor();
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);
     label.getCurrentTextEditor()->setText ("new name", false);
-    mouse().key (*label.getCurrentTextEditor(), juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages();
+    label.hideEditor (false);
     EXPECT_EQ (alerts.messages.size(), 1);
     EXPECT_EQ (label.getText(), "old.wav");
     EXPECT_FALSE (history().canUndo());
@@ -223,10 +223,12 @@ TEST_F (FileListTest, anEditSurvivesArrivingRowsButNotARowReusedForAnotherItem)
     auto& row = *rowAt (list, 0);
     auto& label = row.getNameLabel();
 
+    // An arriving row's message, delivered at once: pumping messages here would also deliver
+    // the focus another test program's window takes on the shared X server, and a label commits
+    // its edit when the focus goes.
     label.showEditor();
     label.getCurrentTextEditor()->setText ("typing", false);
-    results().refreshSearch (results().getSearchTagIds());
-    waitForSearch();
+    results().sendSynchronousChangeMessage();
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);
     EXPECT_EQ (label.getCurrentTextEditor()->getText(), "typing");
 
@@ -302,17 +304,23 @@ TEST_F (FileListTest, aRefreshLeavesTheFocusInTheSearchBoxAndBackspaceDeletesNot
     search();
     auto& list = showList();
 
+    // No messages are pumped while the focus matters: that would also deliver the focus which
+    // another test program's window takes on the shared X server. The rows' message comes at once.
+    const auto refresh = [this]
+    {
+        results().refreshSearch (results().getSearchTagIds());
+        ASSERT_TRUE (results().waitForThreadToExit (20000));
+        results().sendSynchronousChangeMessage();
+    };
+
     // Clicked, the selected row has the focus, and keeps it through a refresh.
     mouse().click (*rowAt (list, 0), {150, 12});
-    pumpMessages();
-    results().refreshSearch (results().getSearchTagIds());
-    waitForSearch();
+    refresh();
     EXPECT_TRUE (rowAt (list, 0)->hasKeyboardFocus (false));
 
     searchBox.setText ("abc", false);
     searchBox.grabKeyboardFocus();
-    results().refreshSearch (results().getSearchTagIds());
-    waitForSearch();
+    refresh();
     list.changeListenerCallback (nullptr);
     EXPECT_TRUE (searchBox.hasKeyboardFocus (false));
 
