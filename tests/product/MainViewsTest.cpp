@@ -63,8 +63,14 @@ protected:
         ProductTest::TearDown();
     }
 
-    /** Lets fades, timers and async updates run their course. */
-    static void settle() { pumpMessages (400); }
+    /** Lets fades, timers and async updates run their course. The modal slot shows itself only
+        once its fade has ended, which a loaded machine may delay past the fixed pump. */
+    static void settle()
+    {
+        pumpMessages (400);
+        EXPECT_TRUE (pumpUntil ([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }))
+            << "a fade still running";
+    }
 
     Vorn3ColLayout* layout() const { return dynamic_cast<Vorn3ColLayout*> (editor->getMainComponent()); }
     VornToolbar* toolbar() const { return dynamic_cast<VornToolbar*> (editor->getToolbar()); }

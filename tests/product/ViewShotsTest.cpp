@@ -133,10 +133,9 @@ TEST (ViewShots, theSnapshotIsWrittenAsAPngOfTheWindowsSize)
 {
     juce::Component window;
     window.setSize (64, 32);
-    const juce::Image image (juce::Image::ARGB, 64, 32, true);
-    ASSERT_TRUE (viewShots::writePng (image, "view-shots-self-test"));
+    ASSERT_TRUE (viewShots::writePng (snapshot (window), "view-shots-self-test"));
     const auto file = viewShots::shotsFolder().getChildFile ("view-shots-self-test.png");
     const auto read = juce::ImageFileFormat::loadFrom (file);
-    EXPECT_EQ (read.getBounds(), image.getBounds());
+    EXPECT_EQ (read.getBounds(), window.getLocalBounds());
     file.deleteFile();
 }
