@@ -35,21 +35,9 @@ namespace
 using MenuHook = std::function<int (juce::PopupMenu&)>;
 
 /** A layer editor 300 wide in the panel, over a layer of the first pad. */
-class LayerEditorTest : public PadViewTest
+class LayerEditorTest : public PanelEditorTest<SoundSetupLayerEditor>
 {
 protected:
-    void SetUp() override
-    {
-        PadViewTest::SetUp();
-        view->setVisible (false);
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        PadViewTest::TearDown();
-    }
-
     VornPad& pad() { return *grid().getVornPad (0, 0); }
 
     SoundSetup& makeLayer (bool withSound, const juce::String& name = "kick")
@@ -68,8 +56,6 @@ protected:
     }
 
     static void select (SoundSetup& l) { l.getList()->getSelection().selectOnly (&l); }
-
-    std::unique_ptr<SoundSetupLayerEditor> editor;
 };
 
 /** The row of the item somewhere inside the component, or null. */

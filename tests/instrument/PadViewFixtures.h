@@ -158,4 +158,24 @@ protected:
     std::unique_ptr<InstrumentPanel> panel;
     std::unique_ptr<PadGridGUI> view;
 };
+/** An editor of its own in the panel, the grid view hidden behind it; the editor goes first. */
+template <typename Editor>
+class PanelEditorTest : public PadViewTest
+{
+protected:
+    void SetUp() override
+    {
+        PadViewTest::SetUp();
+        view->setVisible (false);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        PadViewTest::TearDown();
+    }
+
+    std::unique_ptr<Editor> editor;
+};
+
 } // namespace padViewFixtures

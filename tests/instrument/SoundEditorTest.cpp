@@ -20,21 +20,9 @@ using namespace padViewFixtures;
 
 namespace
 {
-class SoundEditorTest : public PadViewTest
+class SoundEditorTest : public PanelEditorTest<BriskoSoundGUI>
 {
 protected:
-    void SetUp() override
-    {
-        PadViewTest::SetUp();
-        view->setVisible (false);
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        PadViewTest::TearDown();
-    }
-
     SoundList& sounds() { return resources().getSoundList(); }
 
     /** A sound without a sample at the end of the sound list. */
@@ -61,8 +49,6 @@ protected:
         panel->history.clearHistory();
         DeferredDeleter::getInstance()->sweep();
     }
-
-    std::unique_ptr<BriskoSoundGUI> editor;
 };
 } // namespace
 
